@@ -1,0 +1,97 @@
+// Case-insensitive, separator-tolerant path resolution.
+#include "Platform/FilePath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Zelk3D::Platform {
+namespace {
+
+std::string toSlashes(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+bool equalNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Resolves component by component; components that match nothing are kept as written.
+fs::path resolveComponents(const fs::path& path)
+{
+    fs::path result = path.has_root_directory() ? path.root_path() : fs::path();
+    bool matching = true;
+    for (const fs::path& part : path.relative_path()) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            result /= part;
+            continue;
+        }
+        fs::path exact = result / part;
+        std::error_code ec;
+        if (!matching || fs::exists(exact, ec)) {
+            result = exact;
+            continue;
+        }
+        fs::path found;
+        const fs::path folder = result.empty() ? fs::path(".") : result;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (equalNoCase(it->path().filename().string(), name)) {
+                found = it->path().filename();
+                break;
+            }
+        }
+        if (found.empty()) {
+            matching = false;
+            result = exact;
+        } else {
+            result /= found;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string resolvePath(const std::string& name)
+{
+    const std::string slashed = toSlashes(name);
+    if (slashed.empty()) {
+        return slashed;
+    }
+    std::error_code ec;
+    if (fs::exists(fs::path(slashed), ec)) {
+        return slashed;
+    }
+    return resolveComponents(fs::path(slashed)).string();
+}
+
+bool fileExists(const std::string& name)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(resolvePath(name)), ec);
+}
+
+std::ifstream openInput(const std::string& name, std::ios::openmode mode)
+{
+    return std::ifstream(resolvePath(name), mode | std::ios::in);
+}
+
+std::ofstream openOutput(const std::string& name, std::ios::openmode mode)
+{
+    return std::ofstream(resolvePath(name), mode | std::ios::out);
+}
+
+}  // namespace Zelk3D::Platform

@@ -1,0 +1,24 @@
+// Opening files by the Windows-style names the engine uses (".\materials\plane.xml"): backslashes
+// become slashes and, when the exact path does not exist, each component is matched without
+// regard to case, as the original file system did.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace Zelk3D::Platform {
+
+// Turns a Windows-style name into the path of an existing file or folder on this system. When
+// nothing matches, returns the name with its separators converted, so that the caller's open
+// fails in its usual way.
+std::string resolvePath(const std::string& name);
+
+// True when the name resolves to an existing regular file.
+bool fileExists(const std::string& name);
+
+// Opens a file for reading or writing through resolvePath. A file opened for writing whose
+// folder exists under another case is created there.
+std::ifstream openInput(const std::string& name, std::ios::openmode mode = std::ios::in);
+std::ofstream openOutput(const std::string& name, std::ios::openmode mode = std::ios::out);
+
+}  // namespace Zelk3D::Platform
