@@ -210,11 +210,10 @@ TEST_F(InputManagerTest, HandlerMayRemoveItselfOrAnotherWhileReceiving)
     m_manager.update(1.0f);
     m_journal.clear();
 
-    // A leaves on its first event and takes B with it; both are gone before delivery goes on.
+    // A leaves on its first event and takes B with it (B dies at once); neither is called again.
     a->onEvent = [&] {
         m_manager.removeInputHandler(a.get());
         m_manager.removeInputHandler(b.get());
-        a.reset();
         b.reset();
     };
     m_manager.update(2.0f);
