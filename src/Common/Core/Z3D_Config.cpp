@@ -2,6 +2,7 @@
 #include "Common/Core/Z3D_Config.h"
 
 #include "Base/Z3D_Exceptions.h"
+#include "Common/Render/Z3D_Viewport.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Platform/FilePath.h"
 
@@ -96,6 +97,9 @@ void Config::serialize(Serializer& serializer)
     serializer.attribute("Windowed", Windowed);
     serializer.attribute("VSync", VSync);
     serializer.write("DisplayMode", displayMode);
+    if (viewport) {
+        serializer.write("Viewport", *viewport);
+    }
     serializer.attribute("MultiSampling", MultiSampling);
     serializer.attribute("Samples", Samples);
 }

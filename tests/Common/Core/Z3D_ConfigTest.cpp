@@ -3,6 +3,7 @@
 #include "Common/Core/Z3D_Config.h"
 
 #include "Base/Z3D_Exceptions.h"
+#include "Common/Render/Z3D_Viewport.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Support/TestFolder.h"
 
@@ -178,4 +179,29 @@ TEST(Config, ShippedConfigurationIsAWindowed800x600Mode)
     EXPECT_EQ(config.displayMode.format, 3);
     EXPECT_TRUE(config.Windowed);
     EXPECT_EQ(config.BackBufferCount, 1);
+}
+
+TEST(Config, ViewportIsWrittenWhenSetButNeverRead)
+{
+    Viewport viewport(false, 0, 0, 320, 200);
+    Config config;
+    config.viewport = &viewport;
+    std::ostringstream out;
+    {
+        Serializer serializer(out);
+        serializer.write("Config", config);
+        serializer.flush();
+    }
+    const std::string xml = out.str();
+    const auto mode = xml.find("<DisplayMode");
+    const auto view = xml.find("<Viewport");
+    ASSERT_NE(view, std::string::npos) << xml;
+    EXPECT_LT(mode, view);
+    EXPECT_NE(xml.find("Width=\"320\"", view), std::string::npos) << xml;
+
+    std::istringstream in(xml);
+    Deserializer deserializer(in);
+    Config read;
+    ASSERT_TRUE(deserializer.read("Config", read));
+    EXPECT_EQ(read.viewport, nullptr);
 }
