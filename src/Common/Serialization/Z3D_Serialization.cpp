@@ -1,0 +1,459 @@
+// The element stack, the XML serializer and deserializer, and the strict text forms of values.
+#include "Common/Serialization/Z3D_Serialization.h"
+
+#include "Base/Z3D_Enforce.h"
+#include "Base/Z3D_Exceptions.h"
+#include "Common/Math/Z3D_Color.h"
+#include "Common/Math/Z3D_Matrix.h"
+#include "Common/Math/Z3D_Vector.h"
+#include "Common/Xml/Z3D_XMLDocument.h"
+#include "Common/Xml/Z3D_XMLParser.h"
+
+#include <vector>
+
+namespace Zelk3D {
+
+namespace {
+
+// The code of every failed number conversion.
+constexpr int CONVERSION_FAILED = 22;
+
+std::istringstream classicInput(const std::string& text)
+{
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    stream.unsetf(std::ios::skipws);
+    return stream;
+}
+
+// Whatever follows the value may only be whitespace.
+void requireOnlyWhitespaceLeft(std::istringstream& stream)
+{
+    bool ok = !stream.fail();
+    if (ok) {
+        stream >> std::ws;
+        ok = stream.eof();
+    }
+    enforce(ok, CONVERSION_FAILED);
+}
+
+template <class T>
+void numberFromString(const std::string& text, T& out)
+{
+    if constexpr (std::is_unsigned_v<T>) {
+        // The stream would wrap "-1" around to the largest value.
+        enforce(text.empty() || text[0] != '-', CONVERSION_FAILED);
+    }
+    std::istringstream stream = classicInput(text);
+    T value{};
+    stream >> value;
+    requireOnlyWhitespaceLeft(stream);
+    out = value;
+}
+
+}  // namespace
+
+void fromString(const std::string& text, int& out) { numberFromString(text, out); }
+void fromString(const std::string& text, unsigned short& out) { numberFromString(text, out); }
+void fromString(const std::string& text, unsigned int& out) { numberFromString(text, out); }
+void fromString(const std::string& text, float& out) { numberFromString(text, out); }
+
+void fromString(const std::string& text, char& out)
+{
+    std::istringstream stream = classicInput(text);
+    char value = 0;
+    stream.get(value);
+    requireOnlyWhitespaceLeft(stream);
+    out = value;
+}
+
+void fromString(const std::string& text, bool& out)
+{
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    std::string word;
+    stream >> word;
+    out = word == "true";
+}
+
+void fromString(const std::string& text, std::string& out) { out = text; }
+
+// ---- ElementStack ----
+
+ElementStack::ElementStack() = default;
+ElementStack::~ElementStack() = default;
+
+XMLElement* ElementStack::current() const
+{
+    if (m_elementStack.empty()) {
+        throw GeneralException("Element stack is empty. Unable to deserialize.", -1);
+    }
+    return m_elementStack.back();
+}
+
+XMLAttribute* ElementStack::findAttribute(const std::string& name) const
+{
+    return current()->findAttribute(name);
+}
+
+bool ElementStack::leave()
+{
+    if (m_elementStack.empty()) {
+        return false;
+    }
+    m_elementStack.pop_back();
+    return true;
+}
+
+// ---- Serializer ----
+
+Serializer::Serializer(std::ostream& stream) : m_parser(new XMLParser())
+{
+    Z3D_ENFORCE(stream.good(), "Invalid output stream state");
+    m_parser->setOutputStream(&stream);
+    m_document.reset(new XMLDocument());
+}
+
+Serializer::~Serializer() = default;
+
+void Serializer::beginElement(const std::string& name)
+{
+    XMLElement* element = m_elementStack.empty() ? m_document->addElement(name) : current()->addElement(name);
+    m_elementStack.push_back(element);
+}
+
+void Serializer::attribute(const std::string& name, bool value)
+{
+    current()->addAttribute(name, value ? "true" : "false");
+}
+
+void Serializer::attribute(const std::string& name, const std::string& value)
+{
+    current()->addAttribute(name, value);
+}
+
+void Serializer::attribute(const std::string& name, const char* value)
+{
+    current()->addAttribute(name, value);
+}
+
+void Serializer::attribute(const std::string& name, char value)
+{
+    current()->addAttribute(name, std::string(1, value));
+}
+
+void Serializer::attribute(const std::string& name, int value) { current()->addAttribute(name, toString(value)); }
+
+void Serializer::attribute(const std::string& name, unsigned short value)
+{
+    current()->addAttribute(name, toString(value));
+}
+
+void Serializer::attribute(const std::string& name, unsigned int value)
+{
+    current()->addAttribute(name, toString(value));
+}
+
+void Serializer::attribute(const std::string& name, float value) { current()->addAttribute(name, toString(value)); }
+
+void Serializer::writeValue(const std::string& name, const std::string& value)
+{
+    beginElement(name);
+    current()->addValue(value);
+    leave();
+}
+
+void Serializer::writeValue(const std::string& name, bool value) { writeValue(name, std::string(value ? "true" : "false")); }
+void Serializer::writeValue(const std::string& name, const char* value) { writeValue(name, std::string(value)); }
+void Serializer::writeValue(const std::string& name, float value) { writeValue(name, toString(value)); }
+void Serializer::writeValue(const std::string& name, unsigned int value) { writeValue(name, toString(value)); }
+
+void Serializer::writeCDATA(const std::string& text)
+{
+    current()->setCDATA(std::vector<char>(text.begin(), text.end()));
+}
+
+namespace {
+
+// Matrix keys: "M" followed by row and column, rows in order.
+std::string matrixKey(int row, int column)
+{
+    return "M" + toString(row) + toString(column);
+}
+
+}  // namespace
+
+void Serializer::writeVector3(const std::string& name, const GVector3<float>& value)
+{
+    beginElement(name);
+    attribute("X", value.x);
+    attribute("Y", value.y);
+    attribute("Z", value.z);
+    leave();
+}
+
+void Serializer::writeVector4(const std::string& name, const GVector4<float>& value)
+{
+    beginElement(name);
+    attribute("X", value.x);
+    attribute("Y", value.y);
+    attribute("Z", value.z);
+    attribute("W", value.w);
+    leave();
+}
+
+void Serializer::writeColor3(const std::string& name, const GColor3<float>& value)
+{
+    beginElement(name);
+    attribute("R", value.r);
+    attribute("G", value.g);
+    attribute("B", value.b);
+    leave();
+}
+
+void Serializer::writeColor4(const std::string& name, const GColor4<float>& value)
+{
+    beginElement(name);
+    attribute("R", value.r);
+    attribute("G", value.g);
+    attribute("B", value.b);
+    attribute("A", value.a);
+    leave();
+}
+
+void Serializer::writeMatrix3(const std::string& name, const Matrix3f& value)
+{
+    beginElement(name);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            attribute(matrixKey(r, c), value[r][c]);
+        }
+    }
+    leave();
+}
+
+void Serializer::writeMatrix4(const std::string& name, const Matrix4f& value)
+{
+    beginElement(name);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            attribute(matrixKey(r, c), value[r][c]);
+        }
+    }
+    leave();
+}
+
+void Serializer::flush()
+{
+    m_parser->write(*m_document);
+}
+
+// ---- Deserializer ----
+
+Deserializer::Deserializer(std::istream& stream) : m_parser(new XMLParser())
+{
+    Z3D_ENFORCE(stream.good(), "Invalid input stream state");
+    m_parser->setInputStream(&stream);
+    m_document = m_parser->parse();
+}
+
+Deserializer::~Deserializer() = default;
+
+bool Deserializer::enter(const std::string& name, int index)
+{
+    XMLElement* element = nullptr;
+    if (m_elementStack.empty()) {
+        element = m_document->findElement(name);
+    } else if (index >= 0) {
+        element = current()->findElement(name, static_cast<std::size_t>(index));
+    }
+    if (element == nullptr) {
+        return false;
+    }
+    m_elementStack.push_back(element);
+    return true;
+}
+
+bool Deserializer::hasElement(const std::string& name)
+{
+    if (!enter(name, 0)) {
+        return false;
+    }
+    pop();
+    return true;
+}
+
+template <class T>
+bool Deserializer::readAttribute(const std::string& name, T& out)
+{
+    const XMLAttribute* attribute = findAttribute(name);
+    if (attribute == nullptr) {
+        return false;
+    }
+    fromString(attribute->getValue(), out);
+    return true;
+}
+
+bool Deserializer::attribute(const std::string& name, bool& out) { return readAttribute(name, out); }
+bool Deserializer::attribute(const std::string& name, std::string& out) { return readAttribute(name, out); }
+bool Deserializer::attribute(const std::string& name, char& out) { return readAttribute(name, out); }
+bool Deserializer::attribute(const std::string& name, int& out) { return readAttribute(name, out); }
+bool Deserializer::attribute(const std::string& name, unsigned short& out) { return readAttribute(name, out); }
+bool Deserializer::attribute(const std::string& name, unsigned int& out) { return readAttribute(name, out); }
+bool Deserializer::attribute(const std::string& name, float& out) { return readAttribute(name, out); }
+
+bool Deserializer::attribute(const std::string& name, bool& out, bool defaultValue)
+{
+    const XMLAttribute* attribute = findAttribute(name);
+    if (attribute == nullptr) {
+        out = defaultValue;
+        return false;
+    }
+    out = attribute->getValue() == "true";
+    return true;
+}
+
+bool Deserializer::attribute(const std::string& name, char& out, char defaultValue)
+{
+    if (!readAttribute(name, out)) {
+        out = defaultValue;
+        return false;
+    }
+    return true;
+}
+
+bool Deserializer::attribute(const std::string& name, int& out, int defaultValue)
+{
+    if (!readAttribute(name, out)) {
+        out = defaultValue;
+        return false;
+    }
+    return true;
+}
+
+bool Deserializer::attribute(const std::string& name, float& out, float defaultValue)
+{
+    if (!readAttribute(name, out)) {
+        out = defaultValue;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+template <class T>
+bool readFirstValue(Deserializer& reader, const std::string& name, T& out)
+{
+    if (!reader.enter(name)) {
+        return false;
+    }
+    const XMLElement* element = reader.current();
+    // An empty text is read back as an element without values.
+    const std::string text = element->getNumValues() > 0 ? element->getValue(0) : std::string();
+    try {
+        fromString(text, out);
+    } catch (...) {
+        reader.leave();
+        throw;
+    }
+    reader.leave();
+    return true;
+}
+
+}  // namespace
+
+bool Deserializer::readValue(const std::string& name, bool& out) { return readFirstValue(*this, name, out); }
+bool Deserializer::readValue(const std::string& name, std::string& out) { return readFirstValue(*this, name, out); }
+bool Deserializer::readValue(const std::string& name, float& out) { return readFirstValue(*this, name, out); }
+bool Deserializer::readValue(const std::string& name, unsigned int& out) { return readFirstValue(*this, name, out); }
+
+namespace {
+
+// Stores each component whose key is present; the others keep their values.
+template <std::size_t N>
+bool readComponents(Deserializer& reader, const std::string& name, const char* const (&keys)[N], float* (&components)[N])
+{
+    if (!reader.enter(name)) {
+        return false;
+    }
+    try {
+        for (std::size_t i = 0; i < N; ++i) {
+            reader.attribute(keys[i], *components[i]);
+        }
+    } catch (...) {
+        reader.leave();
+        throw;
+    }
+    reader.leave();
+    return true;
+}
+
+const char* const MATRIX3_KEYS[9] = {"M00", "M01", "M02", "M10", "M11", "M12", "M20", "M21", "M22"};
+const char* const MATRIX4_KEYS[16] = {"M00", "M01", "M02", "M03", "M10", "M11", "M12", "M13",
+                                      "M20", "M21", "M22", "M23", "M30", "M31", "M32", "M33"};
+
+}  // namespace
+
+bool Deserializer::readVector3(const std::string& name, GVector3<float>& out)
+{
+    static const char* const keys[3] = {"X", "Y", "Z"};
+    float* components[3] = {&out.x, &out.y, &out.z};
+    return readComponents(*this, name, keys, components);
+}
+
+bool Deserializer::readVector4(const std::string& name, GVector4<float>& out)
+{
+    static const char* const keys[4] = {"X", "Y", "Z", "W"};
+    float* components[4] = {&out.x, &out.y, &out.z, &out.w};
+    return readComponents(*this, name, keys, components);
+}
+
+bool Deserializer::readColor3(const std::string& name, GColor3<float>& out)
+{
+    static const char* const keys[3] = {"R", "G", "B"};
+    float* components[3] = {&out.r, &out.g, &out.b};
+    return readComponents(*this, name, keys, components);
+}
+
+bool Deserializer::readColor4(const std::string& name, GColor4<float>& out)
+{
+    static const char* const keys[4] = {"R", "G", "B", "A"};
+    float* components[4] = {&out.r, &out.g, &out.b, &out.a};
+    return readComponents(*this, name, keys, components);
+}
+
+bool Deserializer::readMatrix3(const std::string& name, Matrix3f& out)
+{
+    float* components[9];
+    for (int i = 0; i < 9; ++i) {
+        components[i] = &out[i / 3][i % 3];
+    }
+    return readComponents(*this, name, MATRIX3_KEYS, components);
+}
+
+bool Deserializer::readMatrix4(const std::string& name, Matrix4f& out)
+{
+    float* components[16];
+    for (int i = 0; i < 16; ++i) {
+        components[i] = &out[i / 4][i % 4];
+    }
+    return readComponents(*this, name, MATRIX4_KEYS, components);
+}
+
+bool Deserializer::readCDATA(std::string& out)
+{
+    const XMLCDATA* cdata = current()->getCDATA();
+    if (cdata == nullptr) {
+        return false;
+    }
+    const std::vector<char>& bytes = cdata->getBytes();
+    std::vector<char>::const_iterator end = bytes.begin();
+    while (end != bytes.end() && *end != '\0') {
+        ++end;
+    }
+    out.assign(bytes.begin(), end);
+    return true;
+}
+
+}  // namespace Zelk3D

@@ -1,0 +1,72 @@
+// The reader and writer of the engine's small XML dialect: no declaration, double-quoted
+// attribute values, element text as a list of words, at most one CDATA block per element.
+#pragma once
+
+#include "Common/Core/Z3D_PtrBase.h"
+#include "Common/Xml/Z3D_XMLDocument.h"
+
+#include <cstddef>
+#include <deque>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Zelk3D {
+
+class XMLParser
+{
+public:
+    XMLParser();
+    ~XMLParser();
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
+
+    // The streams are the owner's and must outlive the calls that use them.
+    void setInputStream(std::istream* stream) { m_input = stream; }
+    void setOutputStream(std::ostream* stream) { m_output = stream; }
+
+    // Reads the whole input stream into a new document. Syntax errors throw GeneralException
+    // (code -1) with a "Parse error: ..." or "End of document reached." text. One parse per parser.
+    SharedPtr<XMLDocument> parse();
+
+    // Writes the document to the output stream, two blanks of indentation per level. Attribute
+    // values are escaped only where they hold '"', '<' or '&'; the stream's state is not checked.
+    void write(const XMLDocument& document);
+
+private:
+    void writeElement(const XMLElement& element);
+    void writeIndentation();
+    void writeText(const std::string& text);
+
+    void next();
+    void skipWhitespace();
+    bool atEndMarker() const;
+    void parseDocument();
+    void parseElement();
+    void parseMarkup();
+    void parseAttribute();
+    void parseComment();
+    void parseCDATA();
+    std::string readName();
+    std::string readQuoted();
+    std::string lineText() const;
+
+    // Writing.
+    std::ostream* m_output = nullptr;
+    int m_width = 2;
+    int m_depth = 0;
+    std::string m_indentation;
+
+    // Reading.
+    std::istream* m_input = nullptr;
+    SharedPtr<XMLDocument> m_document;
+    std::deque<XMLElement*> m_elementStack;
+    signed char m_lookAhead = 0;
+    std::size_t m_position = 0;
+    int m_line = 0;
+    std::vector<char> m_buffer;
+    bool m_hasBuffer = false;
+};
+
+}  // namespace Zelk3D
