@@ -27,8 +27,10 @@ function(zelk_test_folder folder)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} zelk_test_support GTest::gtest GTest::gmock)
   # Each test runs in a fresh folder under the build tree: the engine writes log.txt and maps
   # into its working folder, and tests run in parallel.
+  # Tests read the run folder's content (shaders, fonts, config.xml).
+  add_dependencies(${target} zelk_data)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ZELK_DATA_DIR=${ZELK_RUN_DIR};ZELK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "ZELK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -113,7 +113,7 @@ TEST(Enforce, FailureCarriesTextAndLine)
         FAIL() << "no exception";
     } catch (const GeneralException& e) {
         EXPECT_EQ(e.message(),
-                  "Enforcement 'zero' failed with message 'must not be zero' in file 'tests/Base/ExceptionTest.cpp'");
+                  "Enforcement 'zero' failed with message 'must not be zero' in file 'tests/Base/Z3D_ExceptionsTest.cpp'");
         EXPECT_EQ(e.code(), __LINE__ - 5);
     }
 }

@@ -35,7 +35,13 @@ TemporaryWorkingFolder::~TemporaryWorkingFolder()
 fs::path runFolder()
 {
     const char* dir = std::getenv("ZELK_DATA_DIR");
-    return dir ? fs::path(dir) : fs::path();
+    return dir ? fs::path(dir) : fs::path(ZELK_RUN_DIR);
+}
+
+fs::path sourceFolder()
+{
+    const char* dir = std::getenv("ZELK_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::path(ZELK_SOURCE_DIR);
 }
 
 void linkRunContent()

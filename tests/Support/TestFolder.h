@@ -23,8 +23,11 @@ private:
     std::filesystem::path m_path;
 };
 
-// The build's run folder (content copied and generated at build time).
+// The build's run folder (content copied and generated at build time); ZELK_DATA_DIR overrides.
 std::filesystem::path runFolder();
+
+// The project's source folder; ZELK_SOURCE_DIR overrides.
+std::filesystem::path sourceFolder();
 
 // Links each entry of the run folder (DX9Shaders, Fonts, textures, ...) into the current working
 // folder, so that the engine finds its content by relative names.
