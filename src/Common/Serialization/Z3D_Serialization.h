@@ -80,7 +80,7 @@ public:
     // Pops the current element; false when the stack was already empty.
     bool leave();
     bool empty() const { return m_elementStack.empty(); }
-    void pop() { m_elementStack.pop_back(); }
+    void pop() { leave(); }
 
     const SharedPtr<XMLDocument>& getDocument() const { return m_document; }
 
