@@ -1,0 +1,181 @@
+// A surface's two stored forms: its structure as XML (counts, bounds, sub-surfaces) and its
+// arrays as binary chunks, with the checks that keep a damaged file from reaching past an array.
+#include "Common/Geometry/Z3D_PrimitiveList.h"
+
+#include "Common/Geometry/Z3D_GeometryFailure.h"
+#include "Common/Serialization/Z3D_BinarySerializer.h"
+#include "Common/Serialization/Z3D_Serialization.h"
+
+namespace Zelk3D {
+
+namespace {
+
+// Chunk identifiers of the surface's arrays.
+constexpr std::int32_t chunkId(std::uint32_t id) { return static_cast<std::int32_t>(id); }
+constexpr std::int32_t CHUNK_INDICES = chunkId(0xE0000001u);
+constexpr std::int32_t CHUNK_TEXINDICES = chunkId(0xE0000002u);
+constexpr std::int32_t CHUNK_AUXINDICES = chunkId(0xE0000003u);
+constexpr std::int32_t CHUNK_POSITIONS = chunkId(0xE0000004u);
+constexpr std::int32_t CHUNK_NORMALS = chunkId(0xE0000005u);
+constexpr std::int32_t CHUNK_TANGENTS = chunkId(0xE0000006u);
+constexpr std::int32_t CHUNK_BINORMALS = chunkId(0xE0000007u);
+constexpr std::int32_t CHUNK_UVCOORDS0 = chunkId(0xE000000Au);
+
+void checkIndices(const IndexArray& list, std::int32_t limit, const char* what, const char* target)
+{
+    for (std::int32_t k = 0; k < list.size(); ++k) {
+        if (list[k] >= limit) {
+            Z3D_GEOMETRY_FAIL(std::string(what) + " " + std::to_string(list[k]) + " at index position " +
+                              std::to_string(k) + " is out of range (" + std::to_string(limit) + " " + target + ")");
+        }
+    }
+}
+
+void checkPerVertex(const DataArray& array, std::int32_t numVertices, const char* what)
+{
+    if (array.size() < numVertices) {
+        Z3D_GEOMETRY_FAIL(std::string("The surface has ") + std::to_string(numVertices) + " vertices but " +
+                          std::to_string(array.size()) + " " + what);
+    }
+}
+
+}  // namespace
+
+void Surface::serialize(Serializer& serializer)
+{
+    serializer.attribute("Type", surfaceTypeName(m_surfaceType));
+    serializer.attribute("NumVertices", static_cast<int>(m_numVertices));
+    serializer.attribute("NumIndices", static_cast<int>(m_numIndices));
+    serializer.write("BoundBox", m_boundBox);
+    serializer.write("BoundSphere", m_boundSphere);
+    for (const std::unique_ptr<SubSurface>& subSurface : m_subSurfaces) {
+        serializer.write("SubSurface", *subSurface);
+    }
+}
+
+void Surface::deserialize(Scene* scene, Deserializer& deserializer)
+{
+    int count = m_numVertices;
+    deserializer.attribute("NumVertices", count);
+    m_numVertices = count;
+    count = m_numIndices;
+    deserializer.attribute("NumIndices", count);
+    m_numIndices = count;
+    deserializer.read("BoundBox", m_boundBox);
+    deserializer.read("BoundSphere", m_boundSphere);
+    for (int n = 0; deserializer.enter("SubSurface", n); ++n) {
+        addSubSurface()->deserialize(scene, deserializer);
+        deserializer.leave();
+    }
+    for (const std::unique_ptr<SubSurface>& subSurface : m_subSurfaces) {
+        const IndexArray& part = subSurface->indices();
+        IndexArray& all = indices();
+        all.insert(all.end(), part.begin(), part.end());
+    }
+}
+
+void TriangleList::deserialize(Scene* scene, Deserializer& deserializer)
+{
+    Surface::deserialize(scene, deserializer);
+    prepare();
+}
+
+void SubSurface::serialize(Serializer& serializer)
+{
+    serializer.attribute("Type", surfaceTypeName(m_surfaceType));
+    serializer.attribute("NumPrimitives", m_numPrimitives);
+    serializer.attribute("MinIndex", m_minIndex);
+    serializer.attribute("NumVertices", m_numVertices);
+    if (m_indices.isValid()) {
+        serializer.write("Indices", *m_indices);
+    }
+}
+
+void SubSurface::deserialize(Scene*, Deserializer& deserializer)
+{
+    std::string type;
+    deserializer.attribute("Type", type);
+    deserializer.attribute("NumPrimitives", m_numPrimitives);
+    deserializer.attribute("MinIndex", m_minIndex);
+    deserializer.attribute("NumVertices", m_numVertices);
+    m_surfaceType = surfaceTypeFromName(type);
+    if (deserializer.hasElement("Indices")) {
+        createIndices();
+        deserializer.read("Indices", *m_indices);
+    }
+}
+
+void Surface::writeBinary(BinarySerializer& serializer)
+{
+    const std::pair<std::int32_t, DataArray*> chunks[] = {
+        {CHUNK_INDICES, m_indices.get()},     {CHUNK_TEXINDICES, m_texIndices.get()},
+        {CHUNK_AUXINDICES, m_auxIndices.get()}, {CHUNK_POSITIONS, m_vertices.get()},
+        {CHUNK_NORMALS, m_normals.get()},     {CHUNK_UVCOORDS0, m_uvCoords[0].get()},
+    };
+    for (const auto& chunk : chunks) {
+        if (chunk.second) {
+            serializer.writeChunk(chunk.first, *chunk.second);
+        }
+    }
+}
+
+void Surface::readBinary(BinaryDeserializer& deserializer)
+{
+    createIndices();
+    if (deserializer.hasChunk(CHUNK_INDICES)) {
+        deserializer.readChunk(CHUNK_INDICES, *m_indices);
+        m_numIndices = m_indices->size();
+        m_numPrimitives = primitiveCountFromIndices(m_surfaceType, m_numIndices);
+    }
+    if (deserializer.hasChunk(CHUNK_TEXINDICES)) {
+        createTexIndices();
+        deserializer.readChunk(CHUNK_TEXINDICES, *m_texIndices);
+    }
+    createVertices();
+    if (deserializer.hasChunk(CHUNK_POSITIONS)) {
+        deserializer.readChunk(CHUNK_POSITIONS, *m_vertices);
+        m_numVertices = m_vertices->size();
+    }
+    const std::pair<std::int32_t, void (Surface::*)()> attributes[] = {
+        {CHUNK_NORMALS, &Surface::createNormals},
+        {CHUNK_TANGENTS, &Surface::createTangents},
+        {CHUNK_BINORMALS, &Surface::createBinormals},
+    };
+    for (const auto& attribute : attributes) {
+        if (deserializer.hasChunk(attribute.first)) {
+            (this->*attribute.second)();
+        }
+    }
+    if (m_normals.isValid()) {
+        deserializer.readChunk(CHUNK_NORMALS, *m_normals);
+    }
+    if (m_tangents.isValid() && deserializer.hasChunk(CHUNK_TANGENTS)) {
+        deserializer.readChunk(CHUNK_TANGENTS, *m_tangents);
+    }
+    if (m_binormals.isValid() && deserializer.hasChunk(CHUNK_BINORMALS)) {
+        deserializer.readChunk(CHUNK_BINORMALS, *m_binormals);
+    }
+    if (deserializer.hasChunk(CHUNK_UVCOORDS0)) {
+        createUVCoords(0);
+        deserializer.readChunk(CHUNK_UVCOORDS0, *m_uvCoords[0]);
+    }
+
+    // A file is input like any other: every index must name an entry that exists.
+    checkIndices(*m_indices, m_vertices->size(), "Vertex index", "vertices");
+    const bool separateUV = m_texIndices.isValid() && !m_texIndices->empty();
+    if (separateUV && m_uvCoords[0].isValid()) {
+        checkIndices(*m_texIndices, m_uvCoords[0]->size(), "Texture coordinate index", "texture coordinates");
+    }
+    for (const auto& array : {std::make_pair(static_cast<DataArray*>(m_normals.get()), "normals"),
+                              std::make_pair(static_cast<DataArray*>(m_tangents.get()), "tangents"),
+                              std::make_pair(static_cast<DataArray*>(m_binormals.get()), "binormals")}) {
+        if (array.first) {
+            checkPerVertex(*array.first, m_numVertices, array.second);
+        }
+    }
+    if (!separateUV && m_uvCoords[0].isValid()) {
+        checkPerVertex(*m_uvCoords[0], m_numVertices, "texture coordinates");
+    }
+}
+
+}  // namespace Zelk3D
