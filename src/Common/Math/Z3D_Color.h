@@ -27,6 +27,12 @@ public:
     constexpr GColor4() : r(0), g(0), b(0), a(0) {}
     constexpr GColor4(T r_, T g_, T b_, T a_) : r(r_), g(g_), b(b_), a(a_) {}
 
+    GColor4 operator*(T s) const
+    {
+        GColor4 product(*this);
+        product *= s;
+        return product;
+    }
     GColor4& operator*=(T s)
     {
         r *= s;

@@ -54,6 +54,7 @@ public:
     constexpr GVector3 operator+(const GVector3& b) const { return GVector3(x + b.x, y + b.y, z + b.z); }
     constexpr GVector3 operator-(const GVector3& b) const { return GVector3(x - b.x, y - b.y, z - b.z); }
     constexpr GVector3 operator*(T s) const { return GVector3(x * s, y * s, z * s); }
+    friend constexpr GVector3 operator*(T s, const GVector3& v) { return v * s; }
     // Component-wise.
     constexpr GVector3 operator*(const GVector3& b) const { return GVector3(x * b.x, y * b.y, z * b.z); }
 
@@ -118,12 +119,6 @@ public:
 };
 
 template <class T>
-constexpr GVector3<T> operator*(T s, const GVector3<T>& v)
-{
-    return v * s;
-}
-
-template <class T>
 const GVector3<T> GVector3<T>::ZERO(0, 0, 0);
 template <class T>
 const GVector3<T> GVector3<T>::UNIT_X(1, 0, 0);
@@ -158,6 +153,7 @@ public:
     T* begin() { return &x; }
 
     constexpr GVector4 operator*(T s) const { return GVector4(x * s, y * s, z * s, w * s); }
+    friend constexpr GVector4 operator*(T s, const GVector4& v) { return v * s; }
     GVector4& operator*=(T s)
     {
         x *= s;
@@ -179,12 +175,6 @@ public:
     T z;
     T w;
 };
-
-template <class T>
-constexpr GVector4<T> operator*(T s, const GVector4<T>& v)
-{
-    return v * s;
-}
 
 template <class T>
 const GVector4<T> GVector4<T>::UNIT_X(1, 0, 0, 0);

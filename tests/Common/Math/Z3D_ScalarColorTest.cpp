@@ -125,6 +125,7 @@ TEST(Color, SumLimitsAtOneDifferenceAtZero)
     d -= Color4(0.5f, -1.0f, 0.25f, 0.0f);
     expectColor(d, 0.0f, 3.0f, 0.25f, 1.0f);
 
+    expectColor(Color4(0.5f, 0.25f, 1.0f, 0.8f) * 0.5f, 0.25f, 0.125f, 0.5f, 0.4f);
     Color4 s(0.5f, 0.25f, 1.0f, 0.8f);
     s *= 2.0f;
     expectColor(s, 1.0f, 0.5f, 2.0f, 1.6f);

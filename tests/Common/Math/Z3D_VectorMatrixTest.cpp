@@ -54,6 +54,8 @@ TEST(Vector3, ArithmeticAndProducts)
     expectNear(a - b, 5, -3, 2.5f);
     expectNear(a * 2.0f, 2, 4, 6);
     expectNear(2.0f * a, 2, 4, 6);
+    expectNear(2 * a, 2, 4, 6);  // an integer factor converts, on either side
+    expectNear(a * 2, 2, 4, 6);
     expectNear(a * b, -4, 10, 1.5f);
     EXPECT_FLOAT_EQ(a.dot(b), 7.5f);
     expectNear(a.cross(b), 2 * 0.5f - 3 * 5, 3 * -4 - 1 * 0.5f, 1 * 5 - 2 * -4);
