@@ -1,0 +1,611 @@
+// The renderer's state, its application of passes, pairs and materials, overlay drawing, render
+// targets and the end of each frame.
+#include "Common/Render/Z3D_Renderer.h"
+
+#include "Base/Z3D_EngineBase.h"
+#include "Base/Z3D_Enforce.h"
+#include "Base/Z3D_Log.h"
+#include "Base/Z3D_TimerBase.h"
+#include "Common/Core/Z3D_RenderContextBase.h"
+#include "Common/Geometry/Z3D_GeometryManager.h"
+#include "Common/Geometry/Z3D_PrimitiveList.h"
+#include "Common/Geometry/Z3D_VertexDecl.h"
+#include "Common/Material/Z3D_Material.h"
+#include "Common/Material/Z3D_TextureLayer.h"
+#include "Common/Render/Z3D_RenderPass.h"
+#include "Common/Render/Z3D_RenderPassManager.h"
+#include "Common/Render/Z3D_RenderTarget.h"
+#include "Common/Render/Z3D_RenderWindowBase.h"
+#include "Common/Render/Z3D_Viewport.h"
+#include "Common/Shader/Z3D_Shader.h"
+#include "Common/Shader/Z3D_ShaderManager.h"
+#include "Common/Text/Z3D_FontManager.h"
+#include "Common/Text/Z3D_TextWriter.h"
+#include "Common/Texture/Z3D_RenderTexture.h"
+#include "Common/Texture/Z3D_TextureManager.h"
+
+#include <cassert>
+#include <string>
+
+namespace Zelk3D {
+
+namespace {
+
+float timerTime()
+{
+    TimerBase* timer = getTimer();
+    return timer ? timer->getTime() : 0.0f;
+}
+
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// Writes a texture of the texture manager to a sampler the fragment shader declares.
+void bindBuiltInTexture(ShaderTexture& binding, const SharedPtr<Texture>& texture)
+{
+    if (binding.getFragmentDecl() && texture.isValid()) {
+        binding.set(*texture);
+    }
+}
+
+}  // namespace
+
+Renderer::Renderer(RenderContextBase* renderContext) : m_renderContext(renderContext)
+{
+    m_textWriter.reset(new TextWriter(getFontManager().getDefaultFont()));
+    resetCounters();
+    m_textWriter->setColor(1.0f, 0.0f, 0.0f);
+    m_lastTime = timerTime();
+
+    logMessage("Creating shadow vertex declaration");
+    m_shadowDeclaration.reset(new VertexDecl());
+    VertexStream positions;
+    positions.addElement(VertexElement(COMPONENTTYPE_FLOAT4, VERTEXUSAGE_POSITION, 0));
+    m_shadowDeclaration->setStream(VERTEXSTREAM_POSITION, positions);
+
+    logMessage("Loading NV30 shaders");
+    ShaderManager* shaders = getShaderManager();
+    Z3D_ENFORCE(shaders, "The renderer needs the shader manager");
+    shaders->loadShaders();
+    shaders->compileShaders();
+
+    m_transparencyPass = SharedPtr<RenderPass>(new RenderPass("Transparency"));
+    m_transparencyPass->shaders = shaders->getShader("Interaction");
+    m_transparencyPass->depthEnabled = true;
+    m_transparencyPass->depthWriteEnabled = false;
+    m_transparencyPass->cullMode = CULLMODE_NONE;
+    m_transparencyPass->blendEnabled = true;
+    m_transparencyPass->sourceBlend = BLENDFACTOR_ONE;
+    m_transparencyPass->destinationBlend = BLENDFACTOR_ONE;
+    m_transparencyPass->stencilEnabled = false;
+
+    m_particlePass = SharedPtr<RenderPass>(new RenderPass("Particle"));
+    m_particlePass->shaders = shaders->getShader("Particle");
+    m_particlePass->cullMode = CULLMODE_NONE;
+    m_particlePass->fillMode = FILLMODE_SOLID;
+    m_particlePass->blendEnabled = true;
+    m_particlePass->sourceBlend = BLENDFACTOR_ONE;
+    m_particlePass->destinationBlend = BLENDFACTOR_ONE;
+    m_particlePass->depthEnabled = true;
+    m_particlePass->depthWriteEnabled = false;
+    m_particlePass->alphaTestEnabled = false;
+    m_particlePass->scissorEnabled = false;
+    m_particlePass->pointSpriteEnabled = true;
+    m_particlePass->pointScaleEnabled = false;
+    m_particlePass->pointSize = 50.0f;
+
+    m_stencilLightPass = SharedPtr<RenderPass>(new RenderPass("StencilLightPass"));
+    m_stencilLightPass->cullMode = CULLMODE_CW;
+    m_stencilLightPass->fillMode = FILLMODE_SOLID;
+    m_stencilLightPass->depthEnabled = true;
+    m_stencilLightPass->depthWriteEnabled = false;
+    m_stencilLightPass->colorWriteMask = 0xFFFFFFFFu;
+    m_stencilLightPass->scissorEnabled = false;
+    m_stencilLightPass->twoSidedStencilEnabled = true;
+    m_stencilLightPass->stencilFail = m_stencilLightPass->stencilDepthFail = m_stencilLightPass->stencilPass = STENCILOP_KEEP;
+    m_stencilLightPass->acwStencilFail = m_stencilLightPass->acwStencilDepthFail = m_stencilLightPass->acwStencilPass =
+        STENCILOP_KEEP;
+    m_stencilLightPass->blendEnabled = true;
+    m_stencilLightPass->sourceBlend = BLENDFACTOR_ONE;
+    m_stencilLightPass->destinationBlend = BLENDFACTOR_ONE;
+    m_stencilLightPass->stencilFunction = COMPAREFUNCTION_EQUAL;
+    m_stencilLightPass->stencilReference = 0;
+    m_stencilLightPass->stencilEnabled = true;
+    m_stencilLightPass->stencilMask = 0xFF;
+    m_stencilLightPass->stencilWriteMask = 0;
+
+    m_shadowBufferPair = shaders->getShader("ShadowBuffer");
+
+    GeometryManager* geometry = getGeometryManager();
+    Z3D_ENFORCE(geometry, "The renderer needs the geometry manager");
+    m_debugLines = geometry->createLineList("DebugLines", 0, 0);
+    m_debugLines->setTransform(Matrix4f::IDENTITY);
+    m_debugLines->createDynamicArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS | VERTEXDATA_COLORS);
+    SharedPtr<Material> debugMaterial(new Material("DebugMtl"));
+    debugMaterial->setShader("Color");
+    m_debugLines->setMaterial(debugMaterial);
+
+    m_renderContext->beginScene();
+}
+
+Renderer::~Renderer()
+{
+    logMessage("Shutting down standard renderer");
+    m_renderContext->endScene();
+}
+
+void Renderer::setDefaultMaterial(const SharedPtr<Material>& material)
+{
+    m_defaultMaterial = material;
+}
+
+SharedPtr<Material> Renderer::getDefaultMaterial() const
+{
+    return m_defaultMaterial;
+}
+
+// --- Counters -------------------------------------------------------------------------------------
+
+void Renderer::addObjects(int kind, int n)
+{
+    assert(kind != OBJECTTYPE_TOTAL);
+    m_counters[kind] += n;
+    m_counters[OBJECTTYPE_TOTAL] += n;
+}
+
+void Renderer::addVertices(int kind, int n)
+{
+    assert(kind != VERTEXTYPE_TOTAL);
+    m_counters[VERTEX_BASE + kind] += n;
+    m_counters[VERTEX_BASE + VERTEXTYPE_TOTAL] += n;
+}
+
+void Renderer::addPolygons(int kind, int n)
+{
+    assert(kind != POLYGONTYPE_TOTAL);
+    m_counters[POLYGON_BASE + kind] += n;
+    m_counters[POLYGON_BASE + POLYGONTYPE_TOTAL] += n;
+}
+
+void Renderer::resetObjectCounts()
+{
+    for (int i = 0; i <= OBJECTTYPE_TOTAL; ++i) {
+        m_counters[i] = 0;
+    }
+}
+
+void Renderer::resetVertexCounts()
+{
+    for (int i = 0; i <= VERTEXTYPE_TOTAL; ++i) {
+        m_counters[VERTEX_BASE + i] = 0;
+    }
+}
+
+void Renderer::resetPolygonCounts()
+{
+    for (int i = 0; i <= POLYGONTYPE_TOTAL; ++i) {
+        m_counters[POLYGON_BASE + i] = 0;
+    }
+}
+
+void Renderer::resetCounters()
+{
+    for (int& counter : m_counters) {
+        counter = 0;
+    }
+}
+
+// --- Passes, pairs and materials ----------------------------------------------------------------
+
+void Renderer::applyPass(RenderPass& pass)
+{
+    if (pass.shaders.isValid()) {
+        bindShaderPair(pass.shaders);
+    }
+    RenderContextBase& rc = *m_renderContext;
+    rc.setCullMode(pass.cullMode);
+    rc.setFillMode(pass.fillMode);
+    rc.setDepthEnabled(pass.depthEnabled);
+    rc.setDepthWriteEnabled(pass.depthWriteEnabled);
+    rc.setColorWriteMask(static_cast<int>(pass.colorWriteMask));
+    rc.setScissorEnabled(pass.scissorEnabled);
+    rc.setStencilEnabled(pass.stencilEnabled);
+    rc.setTwoSidedStencilEnabled(pass.twoSidedStencilEnabled);
+    rc.setStencilOps(pass.stencilFail, pass.stencilDepthFail, pass.stencilPass);
+    rc.setAcwStencilOps(pass.acwStencilFail, pass.acwStencilDepthFail, pass.acwStencilPass);
+    rc.setStencilFunction(pass.stencilFunction);
+    rc.setStencilReference(static_cast<int>(pass.stencilReference));
+    rc.setStencilMask(static_cast<int>(pass.stencilMask));
+    rc.setStencilWriteMask(static_cast<int>(pass.stencilWriteMask));
+    rc.setBlendEnabled(pass.blendEnabled);
+    rc.setBlendFactors(pass.sourceBlend, pass.destinationBlend);
+    rc.setAlphaTestEnabled(pass.alphaTestEnabled);
+    rc.setAlphaFunction(pass.alphaFunction, pass.alphaReference);
+    rc.setFogEnabled(pass.fogEnabled);
+    rc.setFogMode(pass.fogMode);
+    rc.setFogStart(pass.fogStart);
+    rc.setFogEnd(pass.fogEnd);
+    rc.setFogDensity(pass.fogDensity);
+    rc.setFogColor(pass.fogColor);
+    rc.setPointSpriteEnabled(pass.pointSpriteEnabled);
+    rc.setPointScaleEnabled(pass.pointScaleEnabled);
+    rc.setPointSize(pass.pointSize);
+    rc.setPointScale(pass.pointScaleA, pass.pointScaleB, pass.pointScaleC);
+}
+
+void Renderer::bindShaderPair(const SharedPtr<ShaderPair>& pair)
+{
+    if (pair.get() != m_currentPair.get()) {
+        if (pair->getFragmentShader().isValid()) {
+            m_renderContext->setFragmentShader(*pair->getFragmentShader());
+        }
+        if (pair->getVertexShader().isValid()) {
+            m_renderContext->setVertexShader(*pair->getVertexShader());
+        }
+    }
+    if (TextureManager* textures = getTextureManager()) {
+        if (pair->attenuationMap1.getFragmentDecl()) {
+            bindBuiltInTexture(pair->attenuationMap1, textures->getAttenuationMap1());
+        }
+        if (pair->attenuationMap2.getFragmentDecl()) {
+            bindBuiltInTexture(pair->attenuationMap2, textures->getAttenuationMap2());
+        }
+        if (pair->normalizer.getFragmentDecl()) {
+            bindBuiltInTexture(pair->normalizer, textures->getNormalizer());
+        }
+    }
+    if (pair->normalizer.getFragmentDecl()) {
+        const int s = pair->normalizer.getFragmentRegister();
+        m_renderContext->setSamplerAddress(s, TEXTUREADDRESS_WRAP, TEXTUREADDRESS_WRAP, TEXTUREADDRESS_WRAP);
+        m_renderContext->setSamplerFilter(s, TEXTUREFILTER_POINT, TEXTUREFILTER_POINT, TEXTUREFILTER_POINT);
+    }
+    for (ShaderTexture* binding : { &pair->shadowMap, &pair->attenuationMap1, &pair->attenuationMap2 }) {
+        if (binding->getFragmentDecl()) {
+            const int s = binding->getFragmentRegister();
+            m_renderContext->setSamplerAddress(s, TEXTUREADDRESS_CLAMP, TEXTUREADDRESS_CLAMP, TEXTUREADDRESS_CLAMP);
+            m_renderContext->setSamplerFilter(s, TEXTUREFILTER_LINEAR, TEXTUREFILTER_LINEAR, TEXTUREFILTER_LINEAR);
+        }
+    }
+    m_currentPair = pair;
+}
+
+void Renderer::applyMaterial(Material* material)
+{
+    if (!material) {
+        material = m_defaultMaterial.get();
+    }
+    Z3D_ENFORCE(material, "No material and no default material to draw with");
+    material->upload();
+    switch (m_pass) {
+    case PASS_AMBIENT:
+        bindShaderPair(material->getAmbientShader());
+        break;
+    case PASS_SHADOW:
+        bindShaderPair(getShaderManager()->getShader("Shadow"));
+        break;
+    case PASS_LIT:
+        bindShaderPair(material->getInteractionShader());
+        break;
+    case PASS_PARTICLES:
+        applyPass(*m_particlePass);
+        bindShaderPair(getShaderManager()->getShader(material->getShader()));
+        break;
+    default: {
+        // A shader name that names no pass dereferences the empty pointer, which throws.
+        SharedPtr<RenderPass> pass = getRenderPassManager()->getPass(material->getShader());
+        applyPass(*pass);
+        break;
+    }
+    }
+    if (m_pass == PASS_AMBIENT || m_pass == PASS_LIT) {
+        switch (material->getBlendMode()) {
+        case BLENDMODE_REPLACE:
+            m_renderContext->setBlendFactors(BLENDFACTOR_ONE, BLENDFACTOR_ZERO);
+            m_renderContext->setBlendEnabled(false);
+            break;
+        case BLENDMODE_ADD:
+            m_renderContext->setBlendFactors(BLENDFACTOR_ONE, BLENDFACTOR_ONE);
+            m_renderContext->setBlendEnabled(true);
+            break;
+        default:
+            break;
+        }
+        switch (material->getDepthBufferMode()) {
+        case DEPTHBUFFERMODE_ON:
+            m_renderContext->setDepthEnabled(true);
+            m_renderContext->setDepthWriteEnabled(true);
+            break;
+        case DEPTHBUFFERMODE_READONLY:
+            m_renderContext->setDepthEnabled(true);
+            m_renderContext->setDepthWriteEnabled(false);
+            break;
+        case DEPTHBUFFERMODE_OFF:
+            m_renderContext->setDepthEnabled(false);
+            m_renderContext->setDepthWriteEnabled(false);
+            break;
+        }
+        m_renderContext->setCullMode(material->getCullMode());
+    }
+    uploadMaterial(*material);
+    m_currentMaterial = material;
+}
+
+void Renderer::uploadMaterial(Material& material)
+{
+    ShaderPair& pair = *m_currentPair;
+    const struct {
+        ShaderTexture* binding;
+        int slot;
+    } maps[] = {
+        { &pair.ambientMap, MAPTYPE_AMBIENT },   { &pair.diffuseMap, MAPTYPE_DIFFUSE },
+        { &pair.specularMap, MAPTYPE_SPECULAR }, { &pair.normalMap, MAPTYPE_NORMAL },
+        { &pair.reflectionMap, MAPTYPE_REFLECTION },
+    };
+    for (const auto& map : maps) {
+        SharedPtr<TextureLayer> layer = material.getLayer(map.slot);
+        if (map.binding->getFragmentDecl() && layer.isValid()) {
+            bindLayer(map.binding->getFragmentRegister(), *layer);
+        }
+    }
+    pair.ambientTexMatrixS.set(material.getAmbientTexMatrixS());
+    pair.ambientTexMatrixT.set(material.getAmbientTexMatrixT());
+    pair.diffuseTexMatrixS.set(material.getDiffuseTexMatrixS());
+    pair.diffuseTexMatrixT.set(material.getDiffuseTexMatrixT());
+    pair.specularTexMatrixS.set(material.getSpecularTexMatrixS());
+    pair.specularTexMatrixT.set(material.getSpecularTexMatrixT());
+    pair.bumpTexMatrixS.set(material.getBumpTexMatrixS());
+    pair.bumpTexMatrixT.set(material.getBumpTexMatrixT());
+    pair.blendMatrix1.set(material.getTextureMatrix(0));
+    pair.blendMatrix2.set(material.getTextureMatrix(1));
+    pair.materialAmbient.set(material.getAmbientColor());
+    pair.materialDiffuse.set(material.getDiffuseColor());
+    pair.materialSpecular.set(material.getSpecularColor());
+    pair.shininess.set(material.getShininess());
+    for (auto var = material.varsBegin(); var != material.varsEnd(); ++var) {
+        setVertexShaderVar(*var);
+        setFragmentShaderVar(*var);
+    }
+}
+
+void Renderer::setVertexShaderVar(const Var& var)
+{
+    const ShaderConstant* decl = m_currentPair->getVertexShader()->findConstant(var.name());
+    Z3D_ENFORCE(decl, "Variable not declared");
+    Z3D_ENFORCE(decl->type()== var.type(), "Wrong shader variable type");
+    const int reg = decl->getRegister();
+    switch (var.type()) {
+    case VARTYPE_FLOAT:
+        m_renderContext->setVertexShaderConstant(reg, var.getFloat());
+        break;
+    case VARTYPE_VECTOR2:
+        m_renderContext->setVertexShaderConstant(reg, var.getVector2());
+        break;
+    case VARTYPE_VECTOR3:
+        m_renderContext->setVertexShaderConstant(reg, var.getVector3());
+        break;
+    case VARTYPE_VECTOR4:
+        m_renderContext->setVertexShaderConstant(reg, var.getVector4());
+        break;
+    case VARTYPE_MATRIX4:
+        m_renderContext->setVertexShaderConstant(reg, var.getMatrix());
+        break;
+    default:
+        Z3D_THROW(GeneralException, "Unsupported variable type");
+    }
+}
+
+void Renderer::setFragmentShaderVar(const Var& var)
+{
+    const ShaderConstant* decl = m_currentPair->getFragmentShader()->findConstant(var.name());
+    if (!decl || decl->type() != var.type()) {
+        return;
+    }
+    const int reg = decl->getRegister();
+    switch (var.type()) {
+    case VARTYPE_FLOAT:
+        m_renderContext->setFragmentShaderConstant(reg, var.getFloat());
+        break;
+    case VARTYPE_VECTOR2:
+        m_renderContext->setFragmentShaderConstant(reg, var.getVector2());
+        break;
+    case VARTYPE_VECTOR3:
+        m_renderContext->setFragmentShaderConstant(reg, var.getVector3());
+        break;
+    case VARTYPE_VECTOR4:
+        m_renderContext->setFragmentShaderConstant(reg, var.getVector4());
+        break;
+    default:
+        Z3D_THROW(GeneralException, "Unsupported variable type");
+    }
+}
+
+void Renderer::bindLayer(int sampler, TextureLayer& layer)
+{
+    layer.upload();
+    SharedPtr<Texture> texture = layer.getTexture();
+    if (texture.isNull()) {
+        return;
+    }
+    m_renderContext->setTexture(sampler, *texture);
+    m_renderContext->setSamplerFilter(sampler, layer.getMinFilter(), layer.getMagFilter(), layer.getMipmapFilter());
+    m_renderContext->setSamplerAddress(sampler, layer.getAddressModeU(), layer.getAddressModeV(),
+                                       layer.getAddressModeW());
+}
+
+void Renderer::uploadMatrices()
+{
+    ShaderPair& pair = *m_currentPair;
+    pair.transform.set(m_projection * m_view * m_world);
+    pair.projViewTransform.set(m_projection * m_view);
+    pair.projTransform.set(m_projection);
+    pair.viewWorldTransform.set(m_view * m_world);
+    pair.worldTransform.set(m_world);
+    pair.viewTransform.set(m_view * m_world);
+}
+
+// --- Drawing --------------------------------------------------------------------------------------
+
+void Renderer::renderSurface(Surface& surface)
+{
+    Material* material = surface.getMaterial().isValid() ? surface.getMaterial().get() : m_defaultMaterial.get();
+    if (material && material->isTransparent() && (m_pass == PASS_AMBIENT || m_pass == PASS_SHADOW)) {
+        return;
+    }
+    if (material) {
+        m_renderContext->setDepthWriteEnabled(material->isOpaque());
+    }
+    applyMaterial(material);
+    uploadMatrices();
+    m_renderContext->uploadSurface(surface);
+    if (m_pass != PASS_SHADOW) {
+        m_renderContext->setVertexDeclaration(*surface.getVertexDecl());
+    }
+    if (!surface.hasSubSurfaces()) {
+        try {
+            m_renderContext->drawSurface(surface);
+        } catch (ExceptionBase&) {
+            logToChannel(LOGCHANNEL_ERROR, "Unable to render surface: " + surface.getName());
+            throw;
+        }
+        return;
+    }
+    try {
+        for (auto sub = surface.subSurfacesBegin(); sub != surface.subSurfacesEnd(); ++sub) {
+            renderSubSurface(**sub);
+        }
+    } catch (ExceptionBase&) {
+        logToChannel(LOGCHANNEL_ERROR, "Unable to render all the subsurfaces of surface: " + surface.getName());
+        throw;
+    }
+}
+
+void Renderer::renderSubSurface(SubSurface& subSurface)
+{
+    if (!subSurface.hasIndices()) {
+        return;
+    }
+    try {
+        applyMaterial(subSurface.getMaterial().get());
+        uploadMatrices();
+        Surface& owner = *subSurface.getSurface();
+        m_renderContext->uploadSurface(owner);
+        m_renderContext->uploadSubSurface(subSurface);
+        m_renderContext->setVertexDeclaration(m_pass == PASS_SHADOW ? *m_shadowDeclaration : *owner.getVertexDecl());
+        m_renderContext->drawSubSurface(subSurface);
+    } catch (ExceptionBase&) {
+        logToChannel(LOGCHANNEL_ERROR, "Failed to render: " + subSurface.getName());
+        throw;
+    }
+}
+
+void Renderer::renderOverlay(Surface& surface)
+{
+    try {
+        m_world = surface.getTransform();
+        applyMaterial(surface.getMaterial().get());
+        renderSurface(surface);
+    } catch (ExceptionBase&) {
+        logToChannel(LOGCHANNEL_ERROR, "Failed to render overlay " + surface.getName());
+        throw;
+    }
+}
+
+// --- Targets and frames ---------------------------------------------------------------------------
+
+void Renderer::makeCurrent(RenderTarget& target)
+{
+    target.update(timerTime());
+    m_currentTarget = &target;
+}
+
+void Renderer::setRenderTarget(RenderWindowBase& window)
+{
+    makeCurrent(window);
+    m_renderContext->setRenderTarget(window);
+    m_renderContext->setViewport(*window.getActiveViewport());
+}
+
+void Renderer::setRenderTexture(RenderTexture2D& texture)
+{
+    makeCurrent(texture);
+    if (!texture.getColorSurface()) {
+        texture.createResources();
+    }
+    m_renderContext->setRenderTarget(texture);
+    m_renderContext->setViewport(*texture.getActiveViewport());
+}
+
+void Renderer::setRenderTextureFace(RenderTextureCube& texture, int face)
+{
+    makeCurrent(texture);
+    m_renderContext->setRenderTarget(texture, face);
+    m_renderContext->setViewport(*texture.getActiveViewport());
+}
+
+void Renderer::clearViewport()
+{
+    Viewport* viewport = m_currentTarget->getActiveViewport();
+    m_renderContext->setClearColor(viewport->getClearColor());
+    m_renderContext->setClearDepth(viewport->getClearDepth());
+    m_renderContext->setClearStencil(0);
+    m_renderContext->clear(viewport->getClearColorBuffer(), viewport->getClearDepthBuffer(), 0,
+                           viewport->getClearStencilBuffer());
+}
+
+void Renderer::clearStencil()
+{
+    m_renderContext->clear(false, false, 0, true);
+}
+
+void Renderer::endFrame()
+{
+    const float now = timerTime();
+    if (m_currentTarget) {
+        m_currentTarget->update(now - m_lastTime);
+    }
+    m_lastTime = now;
+
+    TextWriter& text = *m_textWriter;
+    if (m_showFps) {
+        text.setPosition(10.0f, 10.0f);
+        text.setScale(2.0f);
+        text.setFiltered(false);
+        text.setColor(0.0f, 0.0f, 1.0f);
+        const float fps = m_currentTarget ? m_currentTarget->getAverageFps() : 0.0f;
+        text.write("fps:" + std::to_string(static_cast<int>(fps + 0.5f)));
+    }
+    if (m_showStatistics) {
+        text.setScale(1.0f);
+        const std::string lines[] = {
+            "Available texture memory: " + std::to_string(m_renderContext->getAvailableTextureMemory()),
+            "Number of models: " + std::to_string(getObjectCount(OBJECTTYPE_MODEL)),
+            "Number of lights: " + std::to_string(getObjectCount(OBJECTTYPE_LIGHT)),
+            "Number of particle systems: " + std::to_string(getObjectCount(OBJECTTYPE_PARTICLESYSTEM)),
+            "Number of vertices: " + std::to_string(getVertexCount(VERTEXTYPE_TOTAL)),
+            "Number of particle vertices: " + std::to_string(getVertexCount(VERTEXTYPE_PARTICLE)),
+            "Number of model polygons: " + std::to_string(getPolygonCount(POLYGONTYPE_MODEL)),
+            "Total number of polygons: " + std::to_string(getPolygonCount(POLYGONTYPE_TOTAL)),
+            "Number of lines: " + std::to_string(getNumLines()),
+            "Number of points: " + std::to_string(getNumPoints()),
+            std::string("Ambient enabled: ") + boolText(m_ambientEnabled),
+            std::string("Lights enabled: ") + boolText(m_lightsEnabled),
+            std::string("Shadows enabled: ") + boolText(m_shadowsEnabled),
+            std::string("Shadow geometry enabled: ") + boolText(m_shadowGeometryEnabled),
+        };
+        float y = 30.0f;
+        for (const std::string& line : lines) {
+            text.writeAt(10.0f, y, line);
+            y += 15.0f;
+        }
+    }
+    text.flush();
+
+    m_renderContext->endScene();
+    m_renderContext->present();
+    resetCounters();
+    m_renderContext->beginScene();
+}
+
+}  // namespace Zelk3D

@@ -1,0 +1,167 @@
+// The renderer: the one object through which everything is drawn. It holds a frame's drawing
+// state (matrices, current pass, shader pair, target, counters) and applies render passes and
+// materials to the render context.
+#pragma once
+
+#include "Common/Core/Z3D_PtrBase.h"
+#include "Common/Core/Z3D_SharedObject.h"
+#include "Common/Math/Z3D_Matrix.h"
+
+#include <cstdint>
+
+namespace Zelk3D {
+
+class Material;
+class RenderContextBase;
+class RenderPass;
+class RenderTarget;
+class RenderTexture2D;
+class RenderTextureCube;
+class RenderWindowBase;
+class ShaderPair;
+class SubSurface;
+class Surface;
+class TextWriter;
+class TextureLayer;
+class Var;
+class VertexDecl;
+
+// Which part of a frame is being drawn; steers how materials are applied.
+enum PassId : std::int32_t {
+    PASS_AMBIENT = 0,
+    PASS_SHADOW = 1,
+    PASS_LIT = 2,
+    PASS_PARTICLES = 4,
+    PASS_OVERLAY = 5,
+};
+
+// Counter kinds; each group's last value is its total.
+enum ObjectType : std::int32_t { OBJECTTYPE_MODEL = 0, OBJECTTYPE_SHADOWVOLUME = 2, OBJECTTYPE_LIGHT = 3,
+                                 OBJECTTYPE_PARTICLESYSTEM = 5, OBJECTTYPE_TOTAL = 6 };
+enum VertexType : std::int32_t { VERTEXTYPE_MODEL = 0, VERTEXTYPE_PARTICLE = 1, VERTEXTYPE_SHADOWVOLUME = 3,
+                                 VERTEXTYPE_DEBUGLINE = 4, VERTEXTYPE_TOTAL = 5 };
+enum PolygonType : std::int32_t { POLYGONTYPE_MODEL = 0, POLYGONTYPE_SHADOWVOLUME = 2, POLYGONTYPE_TOTAL = 4 };
+
+class Renderer : public SharedObject
+{
+public:
+    // Needs the engine's timer, shader manager, geometry manager and texture manager. Loads and
+    // compiles the shaders, builds the built-in passes and the debug-line batch, and begins the
+    // first device scene.
+    explicit Renderer(RenderContextBase* renderContext);
+    // Ends the open device scene.
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- Flags and state ---
+    void setAmbientEnabled(bool enabled) { m_ambientEnabled = enabled; }
+    bool isAmbientEnabled() const { return m_ambientEnabled; }
+    void setLightsEnabled(bool enabled) { m_lightsEnabled = enabled; }
+    bool isLightsEnabled() const { return m_lightsEnabled; }
+    void setShadowsEnabled(bool enabled) { m_shadowsEnabled = enabled; }
+    bool isShadowsEnabled() const { return m_shadowsEnabled; }
+    void setShadowGeometryEnabled(bool enabled) { m_shadowGeometryEnabled = enabled; }
+    bool isShadowGeometryEnabled() const { return m_shadowGeometryEnabled; }
+    void setShowFps(bool show) { m_showFps = show; }
+    bool isShowFps() const { return m_showFps; }
+    void setShowStatistics(bool show) { m_showStatistics = show; }
+    bool isShowStatistics() const { return m_showStatistics; }
+    void setShadowTechnique(int technique) { m_shadowTechnique = technique; }
+    void setWorldMatrix(const Matrix4f& m) { m_world = m; }
+    void setViewMatrix(const Matrix4f& m) { m_view = m; }
+    void setProjectionMatrix(const Matrix4f& m) { m_projection = m; }
+    void setDefaultMaterial(const SharedPtr<Material>& material);
+    SharedPtr<Material> getDefaultMaterial() const;
+    PassId getPass() const { return m_pass; }
+    TextWriter* getTextWriter() const { return m_textWriter.get(); }
+
+    // --- Per-frame counters ---
+    int getObjectCount(int kind) const { return m_counters[kind]; }
+    int getVertexCount(int kind) const { return m_counters[VERTEX_BASE + kind]; }
+    int getPolygonCount(int kind) const { return m_counters[POLYGON_BASE + kind]; }
+    int getNumLines() const { return m_counters[LINES]; }
+    int getNumPoints() const { return m_counters[POINTS]; }
+    void addObjects(int kind, int n);
+    void addVertices(int kind, int n);
+    void addPolygons(int kind, int n);
+    void addLines(int n) { m_counters[LINES] += n; }
+    void resetObjectCounts();
+    void resetVertexCounts();
+    void resetPolygonCounts();
+
+    // --- Passes, pairs and materials ---
+    // Binds the pass's pair when it has one, then hands every state of the pass to the context.
+    void applyPass(RenderPass& pass);
+    // Switches the device shaders only when the pair changes; the built-in light maps are bound
+    // on every call.
+    void bindShaderPair(const SharedPtr<ShaderPair>& pair);
+    // Null means the default material.
+    void applyMaterial(Material* material);
+    void bindLayer(int sampler, TextureLayer& layer);
+    void uploadMatrices();
+    void uploadMaterial(Material& material);
+    // An undeclared vertex constant or one of another type fails its enforcement; in the
+    // fragment shader both are skipped.
+    void setVertexShaderVar(const Var& var);
+    void setFragmentShaderVar(const Var& var);
+
+    // --- Drawing ---
+    void renderSurface(Surface& surface);
+    void renderSubSurface(SubSurface& subSurface);
+    // Draws a 2-D surface whose transform takes it to clip space, in the pass its material names.
+    void renderOverlay(Surface& surface);
+
+    // --- Targets and frames ---
+    void setRenderTarget(RenderWindowBase& window);
+    // Creates the texture's device resources when they were released.
+    void setRenderTexture(RenderTexture2D& texture);
+    void setRenderTextureFace(RenderTextureCube& texture, int face);
+    RenderTarget* getRenderTarget() const { return m_currentTarget; }
+    // Clears the current target as its active viewport asks.
+    void clearViewport();
+    // Clears only the stencil buffer, to the last clear stencil value.
+    void clearStencil();
+    // Statistics text, end of scene, present, counters zeroed, next scene begun.
+    void endFrame();
+
+private:
+    static constexpr int VERTEX_BASE = 7;
+    static constexpr int POLYGON_BASE = 13;
+    static constexpr int LINES = 18;
+    static constexpr int POINTS = 19;
+    static constexpr int NUM_COUNTERS = 20;
+
+    // Feeds the target's frame statistics, makes it current; the caller sets it on the device.
+    void makeCurrent(RenderTarget& target);
+    void resetCounters();
+
+    Matrix4f m_world;
+    Matrix4f m_view;
+    Matrix4f m_projection;
+    int m_counters[NUM_COUNTERS] = {};
+    bool m_ambientEnabled = true;
+    bool m_lightsEnabled = true;
+    bool m_shadowsEnabled = true;
+    bool m_shadowGeometryEnabled = false;
+    bool m_showFps = false;
+    bool m_showStatistics = false;
+    RenderContextBase* m_renderContext;
+    SharedPtr<Material> m_defaultMaterial;
+    RenderTarget* m_currentTarget = nullptr;
+    int m_shadowTechnique = 0;
+    PassId m_pass = PASS_OVERLAY;
+    float m_lastTime = 0.0f;
+    Material* m_currentMaterial = nullptr;
+    float m_extrusionFactor = 1e11f;
+    ScopedPtr<VertexDecl> m_shadowDeclaration;
+    ScopedPtr<TextWriter> m_textWriter;
+    SharedPtr<ShaderPair> m_currentPair;
+    SharedPtr<Surface> m_debugLines;
+    SharedPtr<ShaderPair> m_shadowBufferPair;
+    SharedPtr<RenderPass> m_transparencyPass;
+    SharedPtr<RenderPass> m_particlePass;
+    SharedPtr<RenderPass> m_stencilLightPass;
+};
+
+}  // namespace Zelk3D
