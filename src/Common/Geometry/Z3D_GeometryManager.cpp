@@ -3,6 +3,7 @@
 
 #include "Base/Z3D_Log.h"
 #include "Common/Geometry/Z3D_GeometryFailure.h"
+#include "Common/Material/Z3D_Material.h"
 #include "Common/Math/Z3D_Math.h"
 
 #include <algorithm>
@@ -379,6 +380,7 @@ SharedPtr<Surface> GeometryManager::getSinkQuad()
         SharedPtr<TriangleList> quad = createQuad("SinkQuad", 1.0f, 1.0f, true);
         quad->uvCoords(0).setDynamic(true);
         quad->vertices().setDynamic(true);
+        quad->setMaterial(SharedPtr<Material>(new Material("FilterMaterial")));
         m_impl->sinkQuad = quad;
     }
     return m_impl->sinkQuad;

@@ -63,7 +63,8 @@ public:
 
     // The cached surface of that name, or an empty pointer.
     SharedPtr<Surface> lookup(const std::string& name) const;
-    // The post-processing chain's full-screen quad, made on the first call.
+    // The post-processing chain's full-screen quad with the material "FilterMaterial", made on
+    // the first call (materials need the engine's texture manager).
     SharedPtr<Surface> getSinkQuad();
 
     // Every registered surface, in order of registration (an uploaded one is skipped by the

@@ -204,8 +204,7 @@ bool Surface::intersect(const GVector3<float>& from, const GVector3<float>& to) 
 {
     const Ray ray(from, to - from);
     float t = 1e30f;
-    BoundBox box = m_boundBox;
-    if (!box.intersect(ray, t)) {
+    if (!m_boundBox.intersect(ray, t)) {
         return false;
     }
     const std::int32_t numTriangles = m_numIndices / 3;

@@ -3,6 +3,7 @@
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 
 #include "Common/Geometry/Z3D_GeometryFailure.h"
+#include "Common/Material/Z3D_Material.h"
 #include "Common/Serialization/Z3D_BinarySerializer.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 
@@ -46,6 +47,9 @@ void Surface::serialize(Serializer& serializer)
     serializer.attribute("Type", surfaceTypeName(m_surfaceType));
     serializer.attribute("NumVertices", static_cast<int>(m_numVertices));
     serializer.attribute("NumIndices", static_cast<int>(m_numIndices));
+    if (m_material.isValid()) {
+        serializer.attribute("Material", m_material->getName());
+    }
     serializer.write("BoundBox", m_boundBox);
     serializer.write("BoundSphere", m_boundSphere);
     for (const std::unique_ptr<SubSurface>& subSurface : m_subSurfaces) {
@@ -86,6 +90,9 @@ void SubSurface::serialize(Serializer& serializer)
     serializer.attribute("NumPrimitives", m_numPrimitives);
     serializer.attribute("MinIndex", m_minIndex);
     serializer.attribute("NumVertices", m_numVertices);
+    if (m_material.isValid()) {
+        serializer.attribute("Material", m_material->getName());
+    }
     if (m_indices.isValid()) {
         serializer.write("Indices", *m_indices);
     }

@@ -3,11 +3,14 @@
 #include "Common/Geometry/Z3D_GeometryManager.h"
 
 #include "Base/Z3D_EngineBase.h"
+#include "Common/Material/Z3D_Material.h"
+#include "Common/Texture/Z3D_TextureManager.h"
 #include "Support/RecordingRenderContext.h"
 #include "Z3D_GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Zelk3D;
@@ -19,11 +22,13 @@ using V3 = GVector3<float>;
 
 const std::string MANAGER = "src/Common/Geometry/Z3D_GeometryManager.cpp";
 
-// Installs a recording render context in the process's engine for the life of a test, through
-// a member pointer taken in a derived class (the engine offers no setter).
+// Installs a recording render context and a texture manager (materials take their default maps
+// from it) in the process's engine for the life of a test, through member pointers taken in a
+// derived class: the engine offers no setters.
 struct EngineAccess : EngineBase
 {
     static RenderContextBase* EngineBase::*contextMember() { return &EngineAccess::m_renderContext; }
+    static TextureManager* EngineBase::*texturesMember() { return &EngineAccess::m_textureManager; }
 };
 
 class RecordingEngine
@@ -35,13 +40,20 @@ public:
             EngineBase::create("GeometryTest", 0);
         }
         EngineBase::instance()->*EngineAccess::contextMember() = &m_context;
+        EngineBase::instance()->*EngineAccess::texturesMember() = &m_textures;
     }
-    ~RecordingEngine() { EngineBase::instance()->*EngineAccess::contextMember() = nullptr; }
+    ~RecordingEngine()
+    {
+        EngineBase::instance()->*EngineAccess::texturesMember() = nullptr;
+        EngineBase::instance()->*EngineAccess::contextMember() = nullptr;
+    }
 
     RecordingRenderContext& context() { return m_context; }
 
 private:
+    // Declared first so that the textures, which unload through it, die before it.
     RecordingRenderContext m_context;
+    TextureManager m_textures;
 };
 
 std::vector<int> indicesOf(const Surface& surface)
@@ -323,15 +335,19 @@ TEST(GeometryManager, NormalAndTangentLines)
 
 TEST(GeometryManager, SinkQuadIsMadeOnce)
 {
+    RecordingEngine engine;
     GeometryManager manager;
     const std::size_t before = logLines().size();
     SharedPtr<Surface> first = manager.getSinkQuad();
     SharedPtr<Surface> second = manager.getSinkQuad();
     EXPECT_EQ(first.get(), second.get());
-    EXPECT_EQ(logLinesSince(before), (std::vector<std::string>{
-                                         "[CORE] Creating triangle list SinkQuad, NumVertices: 4 numTriangles:2",
-                                         "[CORE] Adding surface: SinkQuad to the surface cache",
-                                     }));
+    const std::vector<std::string> lines = logLinesSince(before);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[CORE] Creating triangle list SinkQuad, NumVertices: 4 numTriangles:2");
+    EXPECT_EQ(lines[1], "[CORE] Adding surface: SinkQuad to the surface cache");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), lines[0]), 1);
+    ASSERT_TRUE(first->getMaterial().isValid());
+    EXPECT_EQ(first->getMaterial()->getName(), "FilterMaterial");
     EXPECT_TRUE(first->vertices().isDynamic());
     EXPECT_TRUE(first->uvCoords(0).isDynamic());
     EXPECT_FALSE(first->indices().isDynamic());
