@@ -46,9 +46,9 @@ HRESULT GfxDevice::initialise(PresentParameters& params)
 {
     // Depth 0..1 and the first row of every target at the top, as the renderer expects.
     Z3D_GL(glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE));
-    // With the upper-left origin, faces wound clockwise on the screen have a positive area in
-    // window coordinates: OpenGL's counter-clockwise.
-    Z3D_GL(glFrontFace(GL_CCW));
+    // The upper-left origin reverses OpenGL's sense of winding along with y: its "clockwise" is
+    // clockwise as seen on the screen, the original device's front faces.
+    Z3D_GL(glFrontFace(GL_CW));
     Z3D_GL(glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS));
     Z3D_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
     Z3D_GL(glPixelStorei(GL_PACK_ALIGNMENT, 1));

@@ -11,6 +11,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace Zelk3D::Platform {
@@ -125,10 +127,26 @@ bool samplerType(GLenum glType, ConstantType& type)
     }
 }
 
+// Names of the uniforms the source declares without an explicit location: OpenGL would give
+// them one of its own choosing, which is no register.
+std::set<std::string> uniformsWithoutLocation(const std::string& source)
+{
+    static const std::regex declaration(R"((layout\s*\(([^)]*)\)\s*)?uniform\s+\w+\s+(\w+))");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), declaration); it != std::sregex_iterator(); ++it) {
+        const std::string qualifiers = (*it)[2].str();
+        if (qualifiers.find("location") == std::string::npos && qualifiers.find("binding") == std::string::npos) {
+            names.insert((*it)[3].str());
+        }
+    }
+    return names;
+}
+
 // Reads the program's uniforms into slots and constants; false with a message on a uniform the
 // register model cannot hold.
-bool reflect(ShaderProgram& program, const std::string& sourceName, std::string& error)
+bool reflect(ShaderProgram& program, const std::string& source, const std::string& sourceName, std::string& error)
 {
+    const std::set<std::string> withoutLocation = uniformsWithoutLocation(source);
     const std::uint32_t registerLimit =
         program.stage == ShaderStage::Vertex ? VERTEX_CONSTANT_REGISTERS : PIXEL_CONSTANT_REGISTERS;
     const char* stageName = program.stage == ShaderStage::Vertex ? "vertex" : "pixel";
@@ -158,6 +176,10 @@ bool reflect(ShaderProgram& program, const std::string& sourceName, std::string&
         desc.elements = elements;
         ConstantType sampler;
         if (samplerType(glType, sampler)) {
+            if (withoutLocation.count(name) != 0) {
+                error = sourceName + ": sampler '" + name + "' has no sampler number (declare it with layout(binding = N))";
+                return false;
+            }
             GLint unit = 0;
             glGetUniformiv(program.program, location, &unit);
             if (unit < 0 || static_cast<std::uint32_t>(unit) + elements > SAMPLER_COUNT) {
@@ -188,7 +210,7 @@ bool reflect(ShaderProgram& program, const std::string& sourceName, std::string&
             error = sourceName + ": constant '" + name + "' has a type the device cannot feed from its registers";
             return false;
         }
-        if (location < 0) {
+        if (location < 0 || withoutLocation.count(name) != 0) {
             error = sourceName + ": constant '" + name + "' has no register (declare it with layout(location = N))";
             return false;
         }
@@ -332,7 +354,7 @@ HRESULT compileShaderFromSource(const std::string& source, const std::string& so
         return fail(errors, sourceName + ": " + (log.empty() ? "the program did not link" : log));
     }
     std::string reflectError;
-    if (!reflect(*program, sourceName, reflectError)) {
+    if (!reflect(*program, source, sourceName, reflectError)) {
         return fail(errors, reflectError);
     }
     if (table) *table = new ConstantTable(program->constants);

@@ -1,0 +1,253 @@
+// Drawing on the real device, read back: clearing, vertex declarations with packed colours and
+// several streams, primitive types, winding and culling, depth and two-sided stencil.
+#include "GfxTestDevice.h"
+
+#include <cstring>
+
+namespace Zelk3D::TestSupport {
+namespace {
+
+using namespace Platform;
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
+constexpr std::uint32_t kBlue = 0xFF0000FFu;
+
+using GfxDraw = GfxTest;
+
+TEST_F(GfxDraw, ClearTouchesTheViewportOnlyWhateverScissorAndMasks)
+{
+    ASSERT_EQ(S_OK, device.setViewport({16, 8, 20, 10, 0.0f, 1.0f}));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ScissorTestEnable, 1));
+    ASSERT_EQ(S_OK, device.setScissorRect({0, 0, 2, 2}));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ColorWriteEnable, 0));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::StencilWriteMask, 0));
+    ASSERT_EQ(S_OK, device.clear(CLEAR_TARGET | CLEAR_STENCIL, kRed, 1.0f, 0x80));
+
+    const std::vector<std::uint32_t> colour = readColour();
+    const std::vector<std::uint8_t> stencil = readStencil();
+    for (int y = 0; y < int(kTargetSize); ++y) {
+        for (int x = 0; x < int(kTargetSize); ++x) {
+            const bool inside = x >= 16 && x < 36 && y >= 8 && y < 18;
+            ASSERT_EQ(inside ? kRed : kBlack, colour[std::size_t(y) * kTargetSize + x] | kBlack) << x << "," << y;
+            ASSERT_EQ(inside ? 0x80 : 0, stencil[std::size_t(y) * kTargetSize + x]) << x << "," << y;
+        }
+    }
+    // The masks the clear opened are back in force for drawing.
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ScissorTestEnable, 0));
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, kGreen), 2);
+    EXPECT_EQ(kRed, pixel(20, 10));
+    std::uint32_t mask = 1;
+    device.getRenderState(RenderState::ColorWriteEnable, mask);
+    EXPECT_EQ(0u, mask);
+}
+
+TEST_F(GfxDraw, IndexedTriangleTakesPositionsAndPackedColoursFromTwoStreams)
+{
+    useKit(Paint::VertexColour);
+    const VertexElement elements[] = {
+        {0, 0, DeclType::Float3, DeclUsage::Position, 0},
+        {1, 0, DeclType::Color, DeclUsage::Color, 0},
+        VERTEX_ELEMENT_END,
+    };
+    Ref<GfxVertexDecl> declaration;
+    ASSERT_EQ(S_OK, device.createVertexDeclaration(elements, declaration.out()));
+    ASSERT_EQ(S_OK, device.setVertexDeclaration(declaration.get()));
+
+    // Two leading vertices that the base vertex skips, then a triangle over the left half.
+    const float positions[] = {9, 9, 9, 9, 9, 9, -1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f};
+    // The colour bytes in memory are B, G, R, A: 0x80336699 is R 0x33, G 0x66, B 0x99, A 0x80.
+    const std::uint32_t colours[] = {0, 0, 0x80336699u, 0x80336699u, 0x80336699u};
+    const std::uint16_t indices[] = {7, 7, 0, 1, 2};
+    Ref<GfxVertexBuffer> positionBuffer, colourBuffer;
+    Ref<GfxIndexBuffer> indexBuffer;
+    ASSERT_EQ(S_OK, device.createVertexBuffer(sizeof positions, USAGE_WRITEONLY, Pool::Default, positionBuffer.out()));
+    ASSERT_EQ(S_OK, device.createVertexBuffer(sizeof colours, USAGE_WRITEONLY, Pool::Default, colourBuffer.out()));
+    ASSERT_EQ(S_OK, device.createIndexBuffer(sizeof indices, USAGE_WRITEONLY, Format::Index16, Pool::Default,
+                                             indexBuffer.out()));
+    void* data = nullptr;
+    ASSERT_EQ(S_OK, positionBuffer->lock(0, 0, &data, 0));
+    std::memcpy(data, positions, sizeof positions);
+    ASSERT_EQ(S_OK, positionBuffer->unlock());
+    ASSERT_EQ(S_OK, colourBuffer->lock(0, 0, &data, 0));
+    std::memcpy(data, colours, sizeof colours);
+    ASSERT_EQ(S_OK, colourBuffer->unlock());
+    ASSERT_EQ(S_OK, indexBuffer->lock(0, 0, &data, 0));
+    std::memcpy(data, indices, sizeof indices);
+    ASSERT_EQ(S_OK, indexBuffer->unlock());
+
+    ASSERT_EQ(S_OK, device.setStreamSource(0, positionBuffer.get(), 0, 12));
+    ASSERT_EQ(S_OK, device.setStreamSource(1, colourBuffer.get(), 0, 4));
+    ASSERT_EQ(S_OK, device.setIndices(indexBuffer.get()));
+    ASSERT_EQ(S_OK, device.drawIndexedPrimitive(PrimitiveType::TriangleList, 2, 0, 3, 2, 1));
+
+    const std::vector<std::uint32_t> colour = readColour();
+    EXPECT_EQ(0x336699u, colour[10 * kTargetSize + 5] & 0xFFFFFFu);
+    EXPECT_EQ(0u, colour[10 * kTargetSize + 60] & 0xFFFFFFu);
+    EXPECT_EQ(0u, colour[60 * kTargetSize + 60] & 0xFFFFFFu);
+
+    // Streams released by their owners stay alive while bound.
+    EXPECT_EQ(2u, positionBuffer->refCount());
+    ASSERT_EQ(S_OK, device.setStreamSource(0, nullptr, 0, 0));
+    EXPECT_EQ(1u, positionBuffer->refCount());
+}
+
+TEST_F(GfxDraw, DrawingNeedsASceneShadersADeclarationAndItsStreams)
+{
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setStreamSource(0, nullptr, 0, 0));
+    EXPECT_EQ(D3DERR_INVALIDCALL, device.drawPrimitive(PrimitiveType::TriangleList, 0, 1));  // stream 0 unbound
+    EXPECT_EQ(D3DERR_INVALIDCALL, device.drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1));
+    EXPECT_EQ(D3DERR_INVALIDCALL, device.beginScene());
+    ASSERT_EQ(S_OK, device.endScene());
+    EXPECT_EQ(D3DERR_INVALIDCALL, device.endScene());
+    ASSERT_EQ(S_OK, device.beginScene());
+}
+
+struct PrimitiveCase
+{
+    const char* name;
+    PrimitiveType type;
+    std::vector<std::pair<float, float>> points;  // pixel positions
+    std::uint32_t primitives;
+    std::vector<std::pair<int, int>> lit, dark;
+};
+
+TEST_F(GfxDraw, EveryPrimitiveTypeDrawsItsShape)
+{
+    const PrimitiveCase cases[] = {
+        {"triangle list", PrimitiveType::TriangleList, {{0, 0}, {32, 0}, {0, 32}, {32, 32}, {64, 32}, {32, 64}}, 2,
+         {{4, 4}, {36, 36}}, {{28, 28}, {60, 60}}},
+        {"triangle strip", PrimitiveType::TriangleStrip, {{0, 0}, {64, 0}, {0, 32}, {64, 32}}, 2,
+         {{2, 30}, {62, 2}, {32, 16}}, {{32, 40}}},
+        {"triangle fan", PrimitiveType::TriangleFan, {{32, 32}, {0, 0}, {64, 0}, {64, 64}}, 2,
+         {{32, 4}, {60, 32}}, {{4, 32}, {32, 60}}},
+        {"line list", PrimitiveType::LineList, {{0, 10.5f}, {64, 10.5f}, {20.5f, 0}, {20.5f, 64}}, 2,
+         {{5, 10}, {50, 10}, {20, 40}}, {{5, 12}, {40, 40}}},
+        {"line strip", PrimitiveType::LineStrip, {{0, 10.5f}, {40.5f, 10.5f}, {40.5f, 64}}, 2,
+         {{5, 10}, {40, 50}}, {{50, 10}, {20, 50}}},
+        {"point list", PrimitiveType::PointList, {{5.5f, 5.5f}, {50.5f, 40.5f}}, 2, {{5, 5}, {50, 40}},
+         {{6, 6}, {20, 20}}},
+    };
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::CullMode, CULL_NONE));
+    for (const PrimitiveCase& c : cases) {
+        ASSERT_EQ(S_OK, device.clear(CLEAR_TARGET, kBlack, 1.0f, 0));
+        std::vector<KitVertex> vertices;
+        for (const auto& p : c.points) vertices.push_back({clipX(p.first), clipY(p.second), 0.5f, kGreen, 0, 0});
+        draw(c.type, vertices, c.primitives);
+        const std::vector<std::uint32_t> colour = readColour();
+        for (const auto& p : c.lit) EXPECT_EQ(kGreen, colour[p.second * kTargetSize + p.first] | kBlack) << c.name << " " << p.first << "," << p.second;
+        for (const auto& p : c.dark) EXPECT_EQ(kBlack, colour[p.second * kTargetSize + p.first] | kBlack) << c.name << " " << p.first << "," << p.second;
+    }
+}
+
+TEST_F(GfxDraw, CullModesRemoveTheFacesOfTheirWinding)
+{
+    // Clockwise on the screen: top-left, top-right, bottom-left.
+    const std::vector<KitVertex> clockwise = {{clipX(0), clipY(0), 0.5f, kGreen, 0, 0},
+                                              {clipX(64), clipY(0), 0.5f, kGreen, 0, 0},
+                                              {clipX(0), clipY(64), 0.5f, kGreen, 0, 0}};
+    const std::vector<KitVertex> anticlockwise = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case
+    {
+        std::uint32_t cull;
+        bool clockwiseShows, anticlockwiseShows;
+    } cases[] = {{CULL_CCW, true, false}, {CULL_CW, false, true}, {CULL_NONE, true, true}};
+    useKit(Paint::VertexColour);
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::CullMode, c.cull));
+        for (bool cw : {true, false}) {
+            ASSERT_EQ(S_OK, device.clear(CLEAR_TARGET, kBlack, 1.0f, 0));
+            draw(PrimitiveType::TriangleList, cw ? clockwise : anticlockwise, 1);
+            const bool shows = cw ? c.clockwiseShows : c.anticlockwiseShows;
+            EXPECT_EQ(shows ? kGreen : kBlack, pixel(8, 8)) << "cull " << c.cull << (cw ? " clockwise" : " anticlockwise");
+        }
+    }
+}
+
+TEST_F(GfxDraw, DepthTestLessOrEqualByDefaultLetsAnEqualSecondPassThrough)
+{
+    useKit(Paint::VertexColour);
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, kRed), 2);
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, kGreen), 2);  // equal depth: passes
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 32, 64, 0.7f, kBlue), 2);   // behind: fails
+    EXPECT_EQ(kGreen, pixel(10, 10));
+    EXPECT_EQ(kGreen, pixel(50, 10));
+
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ZFunc, CMP_LESS));
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, kRed), 2);  // equal depth now fails
+    EXPECT_EQ(kGreen, pixel(10, 10));
+
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ZWriteEnable, 0));
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.2f, kRed), 2);   // drawn, depth kept at 0.5
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.3f, kBlue), 2);  // still in front of 0.5
+    EXPECT_EQ(kBlue, pixel(10, 10));
+}
+
+TEST_F(GfxDraw, StencilIncrementAndDecrementWrapWhileSaturatingFormsClamp)
+{
+    struct Case
+    {
+        std::uint32_t op;
+        std::uint8_t start, expected;
+    } cases[] = {
+        {STENCILOP_INCR, 255, 0}, {STENCILOP_INCRSAT, 255, 255}, {STENCILOP_DECR, 0, 255},
+        {STENCILOP_DECRSAT, 0, 0}, {STENCILOP_INVERT, 0x0F, 0xF0}, {STENCILOP_REPLACE, 1, 0x42},
+        {STENCILOP_ZERO, 9, 0}, {STENCILOP_KEEP, 9, 9},
+    };
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::StencilEnable, 1));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::StencilRef, 0x42));
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, device.clear(CLEAR_STENCIL, 0, 1.0f, c.start));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::StencilPass, c.op));
+        draw(PrimitiveType::TriangleList, rectangle(0, 0, 8, 8, 0.5f, kGreen), 2);
+        const std::vector<std::uint8_t> stencil = readStencil();
+        EXPECT_EQ(c.expected, stencil[4 * kTargetSize + 4]) << "operation " << c.op;
+        EXPECT_EQ(c.start, stencil[40 * kTargetSize + 40]) << "operation " << c.op;
+    }
+}
+
+TEST_F(GfxDraw, TwoSidedStencilCountsTheShadowVolumesAnOccluderIsIn)
+{
+    useKit(Paint::VertexColour);
+    // Occluders in the depth buffer: columns 0-21 inside the box's depth range, columns 22-43 in
+    // front of it, the rest empty (depth 1, behind it).
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 22, 64, 0.5f, kRed), 2);
+    draw(PrimitiveType::TriangleList, rectangle(22, 0, 44, 64, 0.1f, kRed), 2);
+
+    // The box spans rows 16-48 of the screen and depths 0.3 to 0.7; its near face is wound
+    // clockwise, its far face anticlockwise, and the near face comes first so that a count
+    // that goes below zero has to wrap to come back.
+    const float top = clipY(16), bottom = clipY(48), left = clipX(0), right = clipX(64);
+    auto face = [&](float z, bool clockwise) {
+        const KitVertex tl{left, top, z, kGreen, 0, 0}, tr{right, top, z, kGreen, 0, 0},
+            bl{left, bottom, z, kGreen, 0, 0}, br{right, bottom, z, kGreen, 0, 0};
+        return clockwise ? std::vector<KitVertex>{tl, tr, bl, bl, tr, br} : std::vector<KitVertex>{tl, bl, tr, bl, br, tr};
+    };
+    std::vector<KitVertex> box = face(0.3f, true);
+    const std::vector<KitVertex> far = face(0.7f, false);
+    box.insert(box.end(), far.begin(), far.end());
+
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ZWriteEnable, 0));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ColorWriteEnable, 0));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::CullMode, CULL_NONE));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::StencilEnable, 1));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::TwoSidedStencilMode, 1));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::StencilZFail, STENCILOP_DECR));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::CcwStencilZFail, STENCILOP_INCR));
+    draw(PrimitiveType::TriangleList, box, 4);
+
+    const std::vector<std::uint8_t> stencil = readStencil();
+    EXPECT_EQ(1, stencil[32 * kTargetSize + 10]);  // occluder inside the volume: in shadow
+    EXPECT_EQ(0, stencil[32 * kTargetSize + 30]);  // occluder in front: -1 then +1, wrapped back to 0
+    EXPECT_EQ(0, stencil[32 * kTargetSize + 55]);  // nothing behind the volume
+    EXPECT_EQ(0, stencil[5 * kTargetSize + 10]);   // outside the volume
+    EXPECT_EQ(kBlack, pixel(55, 32));               // colour writes were off
+}
+
+}  // namespace
+}  // namespace Zelk3D::TestSupport
