@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Base/Z3D_Exceptions.h"
+#include "Base/Z3D_Log.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Support/TestFolder.h"
 
@@ -51,9 +52,10 @@ inline std::string located(const std::string& message, const std::string& file, 
     return "Exception '" + message + "' occurred in file '" + file + "' line:" + std::to_string(lineOf(file, lineText));
 }
 
-// The log lines written so far, without their channel prefixes' brackets changed.
+// The log lines written so far; the log (and its banner) is made first if it does not exist.
 inline std::vector<std::string> logLines()
 {
+    getLog();
     std::ifstream in("log.txt");
     std::vector<std::string> lines;
     std::string line;
