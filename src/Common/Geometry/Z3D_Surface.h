@@ -155,7 +155,7 @@ public:
     BoundSphere& getBoundSphere() { return m_boundSphere; }
     const BoundSphere& getBoundSphere() const { return m_boundSphere; }
 
-    // Grows the box, respectively the sphere's radius, by every position; neither is emptied
+    // Grow the box (the sphere: its radius only) by every position; neither is emptied
     // first.
     void computeBoundBox();
     void computeBoundSphere();

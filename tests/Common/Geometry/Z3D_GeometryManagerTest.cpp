@@ -4,8 +4,6 @@
 
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Material/Z3D_Material.h"
-#include "Common/Texture/Z3D_TextureManager.h"
-#include "Support/RecordingRenderContext.h"
 #include "Z3D_GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,39 +20,6 @@ using V3 = GVector3<float>;
 
 const std::string MANAGER = "src/Common/Geometry/Z3D_GeometryManager.cpp";
 
-// Installs a recording render context and a texture manager (materials take their default maps
-// from it) in the process's engine for the life of a test, through member pointers taken in a
-// derived class: the engine offers no setters.
-struct EngineAccess : EngineBase
-{
-    static RenderContextBase* EngineBase::*contextMember() { return &EngineAccess::m_renderContext; }
-    static TextureManager* EngineBase::*texturesMember() { return &EngineAccess::m_textureManager; }
-};
-
-class RecordingEngine
-{
-public:
-    RecordingEngine() : m_context(Config())
-    {
-        if (!EngineBase::instance()) {
-            EngineBase::create("GeometryTest", 0);
-        }
-        EngineBase::instance()->*EngineAccess::contextMember() = &m_context;
-        EngineBase::instance()->*EngineAccess::texturesMember() = &m_textures;
-    }
-    ~RecordingEngine()
-    {
-        EngineBase::instance()->*EngineAccess::texturesMember() = nullptr;
-        EngineBase::instance()->*EngineAccess::contextMember() = nullptr;
-    }
-
-    RecordingRenderContext& context() { return m_context; }
-
-private:
-    // Declared first so that the textures, which unload through it, die before it.
-    RecordingRenderContext m_context;
-    TextureManager m_textures;
-};
 
 std::vector<int> indicesOf(const Surface& surface)
 {

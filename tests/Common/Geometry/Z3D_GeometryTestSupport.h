@@ -2,9 +2,12 @@
 // source line that a located failure names, reading the log, and surfaces built by hand.
 #pragma once
 
+#include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Exceptions.h"
 #include "Base/Z3D_Log.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
+#include "Common/Texture/Z3D_TextureManager.h"
+#include "Support/RecordingRenderContext.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -89,5 +92,39 @@ inline SharedPtr<TriangleList> makeTriangles(const std::string& name, std::initi
     }
     return list;
 }
+
+// Installs a recording render context and a texture manager (materials take their default maps
+// from it) in the process's engine for the life of a test, through member pointers taken in a
+// derived class: the engine offers no setters.
+struct EngineAccess : EngineBase
+{
+    static RenderContextBase* EngineBase::*contextMember() { return &EngineAccess::m_renderContext; }
+    static TextureManager* EngineBase::*texturesMember() { return &EngineAccess::m_textureManager; }
+};
+
+class RecordingEngine
+{
+public:
+    RecordingEngine() : m_context(Config())
+    {
+        if (!EngineBase::instance()) {
+            EngineBase::create("GeometryTest", 0);
+        }
+        EngineBase::instance()->*EngineAccess::contextMember() = &m_context;
+        EngineBase::instance()->*EngineAccess::texturesMember() = &m_textures;
+    }
+    ~RecordingEngine()
+    {
+        EngineBase::instance()->*EngineAccess::texturesMember() = nullptr;
+        EngineBase::instance()->*EngineAccess::contextMember() = nullptr;
+    }
+
+    RecordingRenderContext& context() { return m_context; }
+
+private:
+    // Declared first so that the textures, which unload through it, die before it.
+    RecordingRenderContext m_context;
+    TextureManager m_textures;
+};
 
 }  // namespace Zelk3D::TestSupport

@@ -2,6 +2,8 @@
 // primitive counts by kind, checks on damaged files, and the XML structure with sub-surfaces.
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 
+#include "Common/Material/Z3D_Material.h"
+
 #include "Common/Serialization/Z3D_BinarySerializer.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Z3D_GeometryTestSupport.h"
@@ -266,6 +268,21 @@ TEST(SurfacePersistence, XmlKeysInOrder)
     }
     EXPECT_EQ(xml.find("Material"), std::string::npos) << "no material, no key";
     EXPECT_EQ(xml.find("<Indices", xml.find("line_strip")), std::string::npos) << "no index array, no element";
+}
+
+TEST(SurfacePersistence, XmlNamesTheMaterials)
+{
+    RecordingEngine engine;  // materials take their default maps from the texture manager
+    SharedPtr<TriangleList> list = oneTriangle();
+    list->setMaterial(SharedPtr<Material>(new Material("Chrome")));
+    list->addSubSurface()->setMaterial(SharedPtr<Material>(new Material("Rust")));
+    list->addSubSurface();
+    const std::string xml = writeXml(*list);
+    EXPECT_NE(xml.find("<Surface Type=\"triangle_list\" NumVertices=\"3\" NumIndices=\"3\" Material=\"Chrome\">"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("NumVertices=\"0\" Material=\"Rust\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("Material", xml.find("Rust") + 4), std::string::npos) << "only named materials are written";
 }
 
 TEST(SurfacePersistence, XmlRoundTripAppendsSubSurfaceIndices)
