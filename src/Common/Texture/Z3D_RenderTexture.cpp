@@ -4,6 +4,7 @@
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Core/Z3D_RenderContextBase.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Common/Texture/Z3D_TextureManager.h"
 
 namespace Zelk3D {
@@ -22,6 +23,13 @@ RenderContextBase& renderContext()
     RenderContextBase* context = getRenderContext();
     Z3D_ENFORCE(context, "No render context to reach the device");
     return *context;
+}
+
+Renderer& renderer()
+{
+    Renderer* current = getRenderer();
+    Z3D_ENFORCE(current, "No renderer to draw into the render texture");
+    return *current;
 }
 
 }  // namespace
@@ -46,6 +54,11 @@ RenderTexture2D::RenderTexture2D(const std::string& name, std::int32_t width, st
     m_texture->setNumLevels(1);
     m_texture->setDimensions(width, height);
     createResources();
+}
+
+void RenderTexture2D::activate()
+{
+    renderer().setRenderTexture(*this);
 }
 
 void RenderTexture2D::releaseResources()
@@ -96,6 +109,11 @@ RenderTextureCube::RenderTextureCube(const std::string& name, std::int32_t size,
     if (depthStencil) {
         renderContext().createDepthStencilSurface(*this);
     }
+}
+
+void RenderTextureCube::activate()
+{
+    renderer().setRenderTextureFace(*this, m_face);
 }
 
 void RenderTextureCube::releaseResources()

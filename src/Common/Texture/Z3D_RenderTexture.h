@@ -49,6 +49,8 @@ public:
 
     std::int32_t getWidth() const override { return m_texture->width(); }
     std::int32_t getHeight() const override { return m_texture->height(); }
+    // Makes this the renderer's target, recreating the device texture after a release.
+    void activate() override;
     // Releases the device texture through the render context; the colour handle is cleared.
     void releaseResources() override;
     // Creates the device texture and keeps it as the colour handle.
@@ -97,6 +99,8 @@ public:
 
     std::int32_t getWidth() const override { return m_texture->getSize(); }
     std::int32_t getHeight() const override { return m_texture->getSize(); }
+    // Makes the chosen face the renderer's target.
+    void activate() override;
     void releaseResources() override;
     void createResources() override;
 

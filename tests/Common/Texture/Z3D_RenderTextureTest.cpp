@@ -98,3 +98,13 @@ TEST_F(TextureTest, VolumeRenderTextureMakesItsTextureOnlyOnRequest)
     volume->setFormat(2);
     EXPECT_EQ(volume->getTexture()->format(), 2);
 }
+
+TEST_F(TextureTest, ActivationNeedsTheRenderer)
+{
+    SharedPtr<RenderTexture2D> flat = manager->createRenderTexture2D("flat", 8, 8, false);
+    SharedPtr<RenderTextureCube> cube = manager->createRenderTextureCube("cube", 8, false);
+    const std::string text = enforcementText("current", "No renderer to draw into the render texture",
+                                             "src/Common/Texture/Z3D_RenderTexture.cpp");
+    expectEnforcement<GeneralException>([&] { flat->activate(); }, text);
+    expectEnforcement<GeneralException>([&] { cube->activate(); }, text);
+}
