@@ -134,8 +134,10 @@ void Console::update()
     renderer->renderOverlay(*m_quad);
 
     const float fontHeight = m_textWriter->getFont()->getHeight();
+    // A copy: a full batch flushes mid-way, and what the draw logs is echoed into the lines.
+    const Lines lines = m_lines;
     float row = 0.0f;
-    for (const Line& line : m_lines) {
+    for (const Line& line : lines) {
         m_textWriter->setColor(line.first.x, line.first.y, line.first.z);
         m_textWriter->writeAt(5.0f, fontHeight * row, line.second);
         row += 1.0f;
