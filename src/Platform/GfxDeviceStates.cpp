@@ -176,7 +176,7 @@ void GfxDevice::resetStates()
         std::memcpy(sampler.data(), kSamplerDefaults, sizeof kSamplerDefaults);
     }
     m_dirtyGroups = 0xFFFFFFFFu;
-    m_dirtySamplers = 0xFFFFFFFFu;
+    m_dirtySamplers = (1u << SAMPLER_COUNT) - 1;
     ++m_fixedFunctionStamp;
     m_vertexRegisters.fill(0.0f);
     m_pixelRegisters.fill(0.0f);
@@ -342,7 +342,7 @@ void GfxDevice::applyRenderStates()
 
 void GfxDevice::applySamplers()
 {
-    std::uint32_t dirty = m_dirtySamplers;
+    std::uint32_t dirty = m_dirtySamplers & ((1u << SAMPLER_COUNT) - 1);
     m_dirtySamplers = 0;
     for (std::uint32_t s = 0; dirty != 0; ++s, dirty >>= 1) {
         if (!(dirty & 1u)) continue;

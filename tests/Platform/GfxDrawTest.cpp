@@ -249,5 +249,87 @@ TEST_F(GfxDraw, TwoSidedStencilCountsTheShadowVolumesAnOccluderIsIn)
     EXPECT_EQ(kBlack, pixel(55, 32));               // colour writes were off
 }
 
+TEST_F(GfxDraw, ViewportAndScissorCountFromTheTopLeftCorner)
+{
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setViewport({8, 40, 16, 16, 0.0f, 1.0f}));
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, kGreen), 2);
+    EXPECT_EQ(kGreen, pixel(10, 50));
+    EXPECT_EQ(kBlack, pixel(10, 10));
+    EXPECT_EQ(kBlack, pixel(30, 50));
+
+    ASSERT_EQ(S_OK, device.setViewport({0, 0, 64, 64, 0.0f, 1.0f}));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ScissorTestEnable, 1));
+    ASSERT_EQ(S_OK, device.setScissorRect({40, 0, 64, 8}));
+    draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.2f, kBlue), 2);
+    EXPECT_EQ(kBlue, pixel(50, 4));
+    EXPECT_EQ(kBlack, pixel(50, 12));
+    EXPECT_EQ(kBlack, pixel(30, 4));
+}
+
+TEST_F(GfxDraw, BlendingWeighsSourceAndTarget)
+{
+    struct Case
+    {
+        std::uint32_t source, destination, operation;
+        std::uint32_t expected;  // over a red target, drawing green with alpha 0x80
+    } cases[] = {
+        {BLEND_SRCALPHA, BLEND_INVSRCALPHA, BLENDOP_ADD, 0xFF7F8000u},
+        {BLEND_ONE, BLEND_ONE, BLENDOP_ADD, 0xFFFFFF00u},
+        {BLEND_ZERO, BLEND_ONE, BLENDOP_ADD, kRed},
+        {BLEND_ONE, BLEND_ONE, BLENDOP_REVSUBTRACT, kRed},
+    };
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::AlphaBlendEnable, 1));
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, device.clear(CLEAR_TARGET | CLEAR_ZBUFFER, kRed, 1.0f, 0));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::SrcBlend, c.source));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::DestBlend, c.destination));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::BlendOp, c.operation));
+        draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, 0x8000FF00u), 2);
+        const std::uint32_t seen = pixel(10, 10);
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(int((c.expected >> shift) & 0xFF), int((seen >> shift) & 0xFF), 1)
+                << "blend " << c.source << "/" << c.destination << " op " << c.operation << " channel at bit " << shift;
+        }
+    }
+}
+
+TEST_F(GfxDraw, FogMixesTheFogColourByDistance)
+{
+    // The kit's vertices have w = 1: every pixel lies at distance 1.
+    struct Case
+    {
+        bool enabled;
+        std::uint32_t mode;
+        float start, end, density;
+        int expectedRed;  // fog is red, the drawing green
+    } cases[] = {
+        {false, FOG_LINEAR, 0.0f, 2.0f, 1.0f, 0},
+        {true, FOG_NONE, 0.0f, 2.0f, 1.0f, 0},
+        {true, FOG_LINEAR, 0.0f, 2.0f, 1.0f, 128},
+        {true, FOG_LINEAR, 0.0f, 1.0f, 1.0f, 255},
+        {true, FOG_EXP, 0.0f, 1.0f, 0.6931472f, 128},
+        {true, FOG_EXP2, 0.0f, 1.0f, 0.8325546f, 128},
+    };
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogColor, kRed));
+    for (const Case& c : cases) {
+        std::uint32_t start, end, density;
+        std::memcpy(&start, &c.start, 4);
+        std::memcpy(&end, &c.end, 4);
+        std::memcpy(&density, &c.density, 4);
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogEnable, c.enabled ? 1 : 0));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogTableMode, c.mode));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogStart, start));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogEnd, end));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogDensity, density));
+        draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, kGreen), 2);
+        const std::uint32_t seen = pixel(10, 10);
+        EXPECT_NEAR(c.expectedRed, int((seen >> 16) & 0xFF), 2) << "mode " << c.mode << " enabled " << c.enabled;
+        EXPECT_NEAR(255 - c.expectedRed, int((seen >> 8) & 0xFF), 2) << "mode " << c.mode << " enabled " << c.enabled;
+    }
+}
+
 }  // namespace
 }  // namespace Zelk3D::TestSupport
