@@ -5,9 +5,10 @@
 // Writes <out>/fonts/verdana.ini, verdana.png, arial.ini, arial.png and <out>/console.jpg.
 //
 // Sheet convention: 256 x 256 pixels, 16 x 16-pixel cells, glyph p in column p % 16, row p / 16,
-// its image starting 3 pixels below the cell top. Glyph pixels carry the colour key
-// (255, 0, 127), which the engine's image conversion turns into alpha 255; everything else is
-// black and gets alpha 0. The font pass keeps only pixels with alpha above 0.
+// its image starting 3 pixels below the cell top. The sheet is a grey PNG holding each pixel's
+// coverage: the engine reads grey images with the grey value as alpha too, so glyphs are white
+// and opaque, edges partly covered, and the rest black with alpha 0, which the font pass's alpha
+// test drops. (The colour key is for colour pictures; it cannot mark partial coverage.)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,26 +36,21 @@ constexpr int CELLS_PER_ROW = SHEET_SIZE / CELL;
 constexpr int TOP_MARGIN = 3;
 // The line height written to the metrics file: what is left of a cell below the margin.
 constexpr int GLYPH_HEIGHT = CELL - TOP_MARGIN;
-const std::uint8_t KEY[3] = { 255, 0, 127 };
-
-struct RgbImage
+// Pixels with one or three channels, rows top first.
+struct Picture
 {
     int width;
     int height;
-    std::vector<std::uint8_t> pixels;  // red, green, blue per pixel, rows top first
+    int channels;
+    std::vector<std::uint8_t> pixels;
 
-    RgbImage(int w, int h) : width(w), height(h), pixels(std::size_t(w) * h * 3, 0) {}
+    Picture(int w, int h, int c) : width(w), height(h), channels(c), pixels(std::size_t(w) * h * c, 0) {}
 
-    void set(int x, int y, const std::uint8_t rgb[3])
-    {
-        std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 3];
-        p[0] = rgb[0];
-        p[1] = rgb[1];
-        p[2] = rgb[2];
-    }
+    std::uint8_t* at(int x, int y) { return &pixels[(std::size_t(y) * width + x) * channels]; }
+    const std::uint8_t* row(int y) const { return &pixels[std::size_t(y) * width * channels]; }
 };
 
-void writePng(const RgbImage& image, const fs::path& path)
+void writeGreyPng(const Picture& image, const fs::path& path)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -68,18 +64,18 @@ void writePng(const RgbImage& image, const fs::path& path)
         throw std::runtime_error("libpng failed writing " + path.string());
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, &image.pixels[std::size_t(y) * image.width * 3]);
+        png_write_row(png, image.row(y));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
 }
 
-void writeJpeg(const RgbImage& image, const fs::path& path)
+void writeJpeg(const Picture& image, const fs::path& path)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -98,7 +94,7 @@ void writeJpeg(const RgbImage& image, const fs::path& path)
     jpeg_set_quality(&cinfo, 90, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&image.pixels[std::size_t(cinfo.next_scanline) * image.width * 3]);
+        JSAMPROW row = const_cast<JSAMPROW>(image.row(int(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -131,7 +127,7 @@ void makeFont(const fs::path& facePath, int pixelSize, const std::string& name, 
     const int descender = int(-(face->size->metrics.descender >> 6));
     const int baseline = std::min(ascender, GLYPH_HEIGHT - descender);
 
-    RgbImage sheet(SHEET_SIZE, SHEET_SIZE);
+    Picture sheet(SHEET_SIZE, SHEET_SIZE, 1);
     std::ofstream ini(folder / (name + ".ini"));
     if (!ini) {
         throw std::runtime_error("cannot create " + (folder / (name + ".ini")).string());
@@ -153,39 +149,35 @@ void makeFont(const fs::path& facePath, int pixelSize, const std::string& name, 
         const FT_Bitmap& bitmap = slot->bitmap;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             for (unsigned column = 0; column < bitmap.width; ++column) {
-                // The colour key is all or nothing: a pixel at least half covered is part of the glyph.
-                if (bitmap.buffer[row * bitmap.pitch + column] < 128) {
-                    continue;
-                }
                 const int x = slot->bitmap_left + int(column);
                 const int y = baseline - slot->bitmap_top + int(row);
                 if (x < 0 || x >= CELL || y < 0 || y >= GLYPH_HEIGHT) {
                     continue;
                 }
-                sheet.set(cellX + x, cellY + y, KEY);
+                *sheet.at(cellX + x, cellY + y) = bitmap.buffer[row * bitmap.pitch + column];
             }
         }
         ini << code << "=" << advance << "\n";
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    writePng(sheet, folder / (name + ".png"));
+    writeGreyPng(sheet, folder / (name + ".png"));
 }
 
-// A dark blue vertical gradient with faint scan lines, far from the colour key everywhere.
+// A dark blue vertical gradient with faint scan lines, far from the colour key (255, 0, 127)
+// everywhere, so that no pixel turns transparent.
 void makeConsolePicture(const fs::path& path)
 {
-    RgbImage picture(256, 256);
+    Picture picture(256, 256, 3);
     for (int y = 0; y < picture.height; ++y) {
         const double t = double(y) / (picture.height - 1);
         const bool line = (y % 4) == 0;
         for (int x = 0; x < picture.width; ++x) {
             const double glow = 0.5 + 0.5 * std::cos((double(x) / picture.width - 0.5) * 3.14159265);
-            std::uint8_t rgb[3];
+            std::uint8_t* rgb = picture.at(x, y);
             rgb[0] = std::uint8_t(8 + 10 * glow);
             rgb[1] = std::uint8_t(16 + 30 * glow * (1.0 - t));
             rgb[2] = std::uint8_t((line ? 60 : 80) + 70 * (1.0 - t) * glow);
-            picture.set(x, y, rgb);
         }
     }
     writeJpeg(picture, path);

@@ -3,6 +3,7 @@
 #include "Common/Text/Z3D_Font.h"
 #include "Common/Text/Z3D_FontManager.h"
 #include "Common/Texture/Z3D_Texture.h"
+#include "Image/Z3D_Image.h"
 #include "Common/Text/Z3D_TextTestSupport.h"
 
 #include "Base/Z3D_Exceptions.h"
@@ -180,6 +181,24 @@ TEST_F(FontTest, GeneratedFontsLoadWithALineHeightAndPrintableGlyphs)
         ASSERT_EQ(sheet.images().size(), 1u);
         EXPECT_EQ(sheet.images()[0]->width(), 256);
         EXPECT_EQ(sheet.images()[0]->height(), 256);
+        // On the device the sheet is B8G8R8A8: glyph pixels white with their coverage as alpha,
+        // the rest of a cell transparent black.
+        Image pixels(*sheet.images()[0]);
+        pixels.convert(IMAGETYPE_B8G8R8A8);
+        int opaque = 0;
+        const int cellX = ('A' % 16) * 16;
+        const int cellY = ('A' / 16) * 16;
+        for (int y = cellY; y < cellY + 16; ++y) {
+            for (int x = cellX; x < cellX + 16; ++x) {
+                const std::uint8_t* p = pixels.data() + (y * 256 + x) * 4;
+                EXPECT_TRUE(p[0] == p[3] && p[1] == p[3] && p[2] == p[3]) << x << "," << y;
+                opaque += p[3] >= 128 ? 1 : 0;
+                if (y < cellY + 3) {
+                    EXPECT_EQ(p[3], 0) << "glyphs start three pixels below the cell top";
+                }
+            }
+        }
+        EXPECT_GT(opaque, 10);
     }
     EXPECT_EQ(manager.getDefaultFont()->getTexture().get(), manager.getFont("verdana")->getTexture().get());
     EXPECT_LT(manager.getFont("arial")->getTextWidth("Wide words"), manager.getFont("verdana")->getTextWidth("Wide words"));
