@@ -23,7 +23,7 @@ class NativeWindow;
 class GfxDevice
 {
 public:
-    // Made by GfxSystem::createDevice.
+    // Made by GfxSystem::createDevice. Every resource it made must be released before it goes.
     ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
