@@ -19,6 +19,10 @@ public:
     // The Direct3D object; null until the engine is initialised.
     Platform::Direct3D* getD3D() const { return m_d3d; }
 
+    // Makes the context the engine's render context; the caller keeps it alive while it is
+    // installed and uninstalls it (null) before deleting it.
+    void setRenderContext(RenderContextBase* context) { m_renderContext = context; }
+
 private:
     // Owned from initialisation to shut-down.
     Platform::Direct3D* m_d3d = nullptr;
