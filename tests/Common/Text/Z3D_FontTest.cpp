@@ -3,7 +3,9 @@
 #include "Common/Text/Z3D_Font.h"
 #include "Common/Text/Z3D_FontManager.h"
 #include "Common/Texture/Z3D_Texture.h"
+#include "Common/Core/Z3D_Path.h"
 #include "Image/Z3D_Image.h"
+#include "Image/Z3D_ImageManager.h"
 #include "Common/Text/Z3D_TextTestSupport.h"
 
 #include "Base/Z3D_Exceptions.h"
@@ -162,6 +164,8 @@ TEST_F(FontTest, GeneratedFontsLoadWithALineHeightAndPrintableGlyphs)
     // Metrics files other tests of this process wrote must not shadow the generated ones.
     std::filesystem::remove_all("Fonts");
     linkRunContent();
+    // As the program does at start-up: sheets are found through the image folders.
+    ImageManager::instance().addSearchPath(Path(".\\fonts", '\\'));
     FontManager manager;
     manager.cacheFont(Font::createFont("verdana", 16));
     manager.cacheFont(Font::createFont("arial", 16));
