@@ -1,0 +1,181 @@
+// The text path on the real device, offscreen: the generated font, the engine's shaders and the
+// "Font" pass draw a glyph that reads back as pixels in its cell, in the writer's colour.
+#include "Common/Text/Z3D_Font.h"
+#include "Common/Text/Z3D_TextWriter.h"
+#include "Common/Core/Z3D_Config.h"
+#include "Common/Core/Z3D_Path.h"
+#include "Common/Render/Z3D_Viewport.h"
+#include "Common/Text/Z3D_TextTestSupport.h"
+#include "Common/Texture/Z3D_Texture.h"
+#include "DX9/Z3D_RenderContextDX9.h"
+#include "Image/Z3D_Image.h"
+#include "Image/Z3D_ImageManager.h"
+#include "Platform/GfxDevice.h"
+#include "Platform/GfxResources.h"
+#include "Platform/GfxSystem.h"
+#include "Platform/NativeWindow.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace Zelk3D::TestSupport {
+namespace {
+
+constexpr int WIDTH = 256;
+constexpr int HEIGHT = 128;
+
+// A window of the engine whose device surfaces the render context manages.
+class DeviceWindow : public TestWindow
+{
+public:
+    DeviceWindow() : TestWindow(WIDTH, HEIGHT) {}
+    void releaseResources() override
+    {
+        if (RenderContextBase* context = getRenderContext()) {
+            context->releaseRenderTarget(*this);
+        }
+    }
+};
+
+// The engine's services on a device of its own, torn down in reverse order.
+class TextOnDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::filesystem::remove_all("Fonts");
+        linkRunContent();
+        ImageManager::instance().addSearchPath(Path(".\\fonts", '\\'));
+
+        std::string error;
+        system = Platform::GfxSystem::create(error);
+        ASSERT_TRUE(system) << error;
+        nativeWindow = std::make_unique<Platform::NativeWindow>("Zelk3D text test", WIDTH, HEIGHT, false);
+        ASSERT_TRUE(nativeWindow->isValid()) << nativeWindow->error();
+        if (!EngineBase::instance()) {
+            EngineBase::create("TextOnDevice", 0);
+        }
+        Config& config = EngineBase::instance()->getConfig();
+        config.Windowed = true;
+        config.VSync = false;
+        config.BackBufferCount = 1;
+        config.displayMode.width = WIDTH;
+        config.displayMode.height = HEIGHT;
+        window = std::make_unique<DeviceWindow>();
+        context = std::make_unique<DX9::RenderContext>(config, *system, *window, *nativeWindow);
+        using S = TextEngineServices;
+        S::set(S::context, static_cast<RenderContextBase*>(context.get()));
+        context->createDevice();
+        textures = std::make_unique<TextureManager>();
+        S::set(S::textures, textures.get());
+        geometry = std::make_unique<GeometryManager>();
+        S::set(S::geometry, geometry.get());
+        shaders = std::make_unique<ShaderManager>();
+        S::set(S::shaders, shaders.get());
+        passes = std::make_unique<RenderPassManager>();
+        S::set(S::passes, passes.get());
+        renderer = std::make_unique<Renderer>(context.get());
+        S::set(S::renderer, renderer.get());
+        passes->createDefaultPasses();
+        renderer->setRenderTarget(*window);
+    }
+
+    void TearDown() override
+    {
+        using S = TextEngineServices;
+        S::set(S::renderer, static_cast<Renderer*>(nullptr));
+        renderer.reset();
+        S::set(S::passes, static_cast<RenderPassManager*>(nullptr));
+        passes.reset();
+        S::set(S::shaders, static_cast<ShaderManager*>(nullptr));
+        shaders.reset();
+        S::set(S::geometry, static_cast<GeometryManager*>(nullptr));
+        geometry.reset();
+        S::set(S::textures, static_cast<TextureManager*>(nullptr));
+        textures.reset();
+        if (window && context) {
+            context->releaseRenderTarget(*window);
+        }
+        S::set(S::context, static_cast<RenderContextBase*>(nullptr));
+        context.reset();
+        window.reset();
+        nativeWindow.reset();
+        system.reset();
+    }
+
+    // The window's pixels as 0x00RRGGBB, rows top first.
+    std::vector<std::uint32_t> readWindow()
+    {
+        auto* surface = static_cast<Platform::GfxSurface*>(window->getColorSurface());
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t pitch = 0;
+        EXPECT_EQ(S_OK, context->getDevice()->readSurface(surface, bytes, pitch));
+        std::vector<std::uint32_t> words(std::size_t(WIDTH) * HEIGHT);
+        for (int y = 0; y < HEIGHT; ++y) {
+            std::memcpy(&words[std::size_t(y) * WIDTH], bytes.data() + std::size_t(y) * pitch, WIDTH * 4);
+        }
+        for (std::uint32_t& w : words) {
+            w &= 0x00FFFFFFu;
+        }
+        return words;
+    }
+
+    std::unique_ptr<Platform::GfxSystem> system;
+    std::unique_ptr<Platform::NativeWindow> nativeWindow;
+    std::unique_ptr<DeviceWindow> window;
+    std::unique_ptr<DX9::RenderContext> context;
+    std::unique_ptr<TextureManager> textures;
+    std::unique_ptr<GeometryManager> geometry;
+    std::unique_ptr<ShaderManager> shaders;
+    std::unique_ptr<RenderPassManager> passes;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(TextOnDeviceTest, GlyphReadsBackInItsCellInTheWritersColour)
+{
+    Font font("verdana", 16);
+    font.load();
+    // The sheet's coverage of 'H', kept before the upload converts the image.
+    const Image sheet(*static_cast<Texture2D&>(*font.getTexture()).images()[0]);
+    const Glyph glyph = font.getGlyph('H');
+    const int glyphWidth = static_cast<int>(glyph.getPixelWidth());
+    const int glyphHeight = static_cast<int>(glyph.getPixelHeight());
+    const int sheetX = static_cast<int>(glyph.getX() * 256.0f);
+    const int sheetY = static_cast<int>(glyph.getY() * 256.0f);
+
+    window->getActiveViewport()->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    renderer->clearViewport();
+    {
+        TextWriter writer(&font);
+        writer.setColor(0.0f, 1.0f, 0.0f);
+        writer.writeAt(40.0f, 24.0f, "H");
+        writer.flush();
+    }
+    const std::vector<std::uint32_t> pixels = readWindow();
+
+    int full = 0;  // strongly covered pixels
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const std::uint32_t p = pixels[std::size_t(y) * WIDTH + x];
+            const bool inQuad = x >= 40 && x < 40 + glyphWidth && y >= 24 && y < 24 + glyphHeight;
+            if (!inQuad) {
+                ASSERT_EQ(p, 0u) << "outside the glyph at " << x << "," << y;
+                continue;
+            }
+            // Only green: the sheet's coverage c is both the texel's grey and its alpha, so the
+            // pass's source-alpha blend over black gives green c * c.
+            EXPECT_EQ(p & 0xFF00FFu, 0u) << x << "," << y;
+            const int coverage = sheet.data()[(sheetY + (y - 24)) * 256 + sheetX + (x - 40)];
+            const int green = static_cast<int>((p >> 8) & 0xFF);
+            EXPECT_NEAR(green, coverage * coverage / 255, 2) << x << "," << y;
+            full += coverage >= 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(full, 10);  // the glyph is there at all
+}
+
+}  // namespace
+}  // namespace Zelk3D::TestSupport
