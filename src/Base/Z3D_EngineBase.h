@@ -45,12 +45,30 @@ public:
     // other services are destroyed by shutdown, which must have run.
     ~EngineBase() override;
 
+    // Creates the texture, shader, render-pass and geometry managers and loads the fonts
+    // "verdana" and "arial". The back end runs it first in its own.
+    virtual void init();
+    // Destroys every service in a fixed, logged order (the renderer before the managers, the
+    // managers before the window, the fonts and the render context); a missing service is
+    // skipped after its line. Called once.
+    virtual void shutdown();
     // Empty here: the back end creates the window, device, renderer and the rest.
     virtual void configure(const Config& config);
     // Empty here: the back end shows a platform message box and waits for it.
     virtual void messageBox(const char* text, const char* caption);
     // Empty here: called by the back end's configure.
     virtual void createRenderWindow();
+
+    // Carries the device through a change of display settings: render textures, surfaces and
+    // the window's surfaces leave the device, which is reset with the configuration. The active
+    // configuration is left as it was.
+    void reset(const Config& config);
+    // reset, then the configuration becomes the active one; the requested one stays.
+    void setConfig(const Config& config);
+    // The engine's share of a main-loop iteration: timer, input (with the timer's absolute
+    // time), console, end of frame and present, clearing of the current target. Only once
+    // configured.
+    void frame();
 
     // Each returns the member as stored; a service is null until it is created.
     std::string getName() const { return m_name; }
