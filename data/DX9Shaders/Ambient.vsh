@@ -10,7 +10,8 @@ layout(location = Z3D_IN_TEXCOORD7) in vec4 inBones;
 layout(location = 120) uniform mat4 boneMatrices[32];
 #endif
 
-// Matrices arrive as their rows in consecutive registers: v * m applies the engine's matrix.
+// Matrices arrive as their rows in consecutive registers, which GLSL reads as the columns of a
+// mat4: m * v applies the engine's row-vector transform v · M.
 layout(location = 0) uniform mat4 transform;
 layout(location = 40) uniform vec4 ambientTexMatrixS;
 layout(location = 41) uniform vec4 ambientTexMatrixT;
@@ -26,11 +27,11 @@ void main()
 #ifdef ENABLE_SKINNING
     vec4 skinned = vec4(0.0);
     for (int i = 0; i < 4; ++i) {
-        skinned += inWeights[i] * (position * boneMatrices[int(inBones[i])]);
+        skinned += inWeights[i] * (boneMatrices[int(inBones[i])] * position);
     }
     position = vec4(skinned.xyz, 1.0);
 #endif
-    gl_Position = position * transform;
+    gl_Position = transform * position;
     vec4 uv = vec4(inUv, 1.0, 1.0);
     vAmbientUv = vec2(dot(uv, ambientTexMatrixS), dot(uv, ambientTexMatrixT));
     vDiffuseUv = vec2(dot(uv, diffuseTexMatrixS), dot(uv, diffuseTexMatrixT));

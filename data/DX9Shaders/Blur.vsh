@@ -17,7 +17,7 @@ layout(location = 0) out vec2 vUv[8];
 
 void main()
 {
-    vec4 position = vec4(inPosition.xyz, 1.0) * worldTransform;
+    vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     gl_Position = vec4(position.xy, 0.0, 1.0);
     vUv[0] = inUv + offset0;
     vUv[1] = inUv + offset1;

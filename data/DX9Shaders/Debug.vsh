@@ -8,6 +8,6 @@ layout(location = 0) out vec4 vColor;
 
 void main()
 {
-    gl_Position = vec4(inPosition.xyz, 1.0) * transform;
+    gl_Position = transform * vec4(inPosition.xyz, 1.0);
     vColor = inColor;
 }

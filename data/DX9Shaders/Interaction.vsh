@@ -42,15 +42,15 @@ void main()
     vec3 skinnedTangent = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
         mat4 bone = boneMatrices[int(inBones[i])];
-        skinned += inWeights[i] * (position * bone);
-        skinnedNormal += inWeights[i] * (vec4(normal, 0.0) * bone).xyz;
-        skinnedTangent += inWeights[i] * (vec4(tangent, 0.0) * bone).xyz;
+        skinned += inWeights[i] * (bone * position);
+        skinnedNormal += inWeights[i] * (bone * vec4(normal, 0.0)).xyz;
+        skinnedTangent += inWeights[i] * (bone * vec4(tangent, 0.0)).xyz;
     }
     position = vec4(skinned.xyz, 1.0);
     normal = skinnedNormal;
     tangent = skinnedTangent;
 #endif
-    gl_Position = position * transform;
+    gl_Position = transform * position;
 
     vec4 uv = vec4(inUv, 1.0, 1.0);
     vAmbientUv = vec2(dot(uv, ambientTexMatrixS), dot(uv, ambientTexMatrixT));

@@ -10,7 +10,7 @@ layout(location = 0) out vec2 vUv;
 
 void main()
 {
-    vec4 position = vec4(inPosition.xyz, 1.0) * worldTransform;
+    vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     gl_Position = vec4(position.xy, 0.0, 1.0);
     vUv = inUv * scaleFactor;
 }

@@ -10,7 +10,7 @@ layout(location = 0) out vec2 vUv;
 
 void main()
 {
-    vec4 position = vec4(inPosition.xyz, 1.0) * worldTransform;
+    vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     // Clip space: the top-left corner (-1, 1) stays, the rest scales toward it.
     vec2 corner = vec2(-1.0, 1.0);
     gl_Position = vec4(corner + (position.xy - corner) * scaleFactor, 0.0, 1.0);

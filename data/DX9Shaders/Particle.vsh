@@ -11,7 +11,7 @@ layout(location = 1) out vec4 vColor;
 
 void main()
 {
-    gl_Position = vec4(inPosition.xyz, 1.0) * transform;
+    gl_Position = transform * vec4(inPosition.xyz, 1.0);
     gl_PointSize = max(particleSize, 1.0);
     // Negative: the pixel stage takes the sprite's own coordinates.
     vUv = vec2(-1.0);

@@ -13,9 +13,9 @@ layout(location = 1) out vec4 vColor;
 
 void main()
 {
-    vec4 viewPosition = vec4(inPosition.xyz, 1.0) * viewWorldTransform;
+    vec4 viewPosition = viewWorldTransform * vec4(inPosition.xyz, 1.0);
     viewPosition.xy += (inUv - 0.5) * vec2(1.0, -1.0) * particleSize;
-    gl_Position = viewPosition * projTransform;
+    gl_Position = projTransform * viewPosition;
     vUv = inUv;
     vColor = inColor;
 }

@@ -11,7 +11,7 @@ layout(location = 0) out vec2 vUv;
 
 void main()
 {
-    vec4 position = vec4(inPosition.xyz, 1.0) * worldTransform;
+    vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     gl_Position = vec4(position.xy, 0.0, 1.0);
     // Texture space runs downwards where clip space runs upwards.
     vec2 c = vec2(center.x * 0.5 + 0.5, 0.5 - center.y * 0.5);

@@ -12,7 +12,7 @@ layout(location = 0) out vec2 vUv;
 
 void main()
 {
-    vec4 position = vec4(inPosition.xyz, 1.0) * worldTransform;
+    vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     gl_Position = vec4(position.xy, 0.0, 1.0);
     float shift = amplitude * 0.05 * sin(random * speed * 6.2831853 + inUv.y * 3.1415927);
     vUv = vec2(inUv.x + shift, inUv.y);

@@ -19,7 +19,7 @@ void main()
 #ifdef ENABLE_SKINNING
     vec4 skinned = vec4(0.0);
     for (int i = 0; i < 4; ++i) {
-        skinned += inWeights[i] * (position * boneMatrices[int(inBones[i])]);
+        skinned += inWeights[i] * (boneMatrices[int(inBones[i])] * position);
     }
     position = vec4(skinned.xyz, 1.0);
 #endif
@@ -29,5 +29,5 @@ void main()
             position.xyz += normalize(away) * extrusionFactor;
         }
     }
-    gl_Position = position * transform;
+    gl_Position = transform * position;
 }

@@ -10,6 +10,6 @@ layout(location = 0) out vec3 vFromLight;
 void main()
 {
     vec4 position = vec4(inPosition.xyz, 1.0);
-    gl_Position = position * transform;
-    vFromLight = (position * worldTransform).xyz - lightPosition;
+    gl_Position = transform * position;
+    vFromLight = (worldTransform * position).xyz - lightPosition;
 }

@@ -9,7 +9,7 @@ layout(location = 0) out vec4 vColor;
 
 void main()
 {
-    vec4 position = vec4(inPosition.xyz, 1.0) * worldTransform;
+    vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     gl_Position = vec4(position.xy, clamp(position.z, 0.0, 1.0), 1.0);
     vColor = inColor;
 }
