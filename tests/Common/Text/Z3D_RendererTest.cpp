@@ -6,6 +6,7 @@
 #include "Common/Render/Z3D_Viewport.h"
 #include "Common/Scene/Z3D_SceneManager.h"
 #include "Common/Text/Z3D_TextWriter.h"
+#include "Common/Texture/Z3D_RenderTexture.h"
 #include "Common/Text/Z3D_TextTestSupport.h"
 
 #include "Base/Z3D_Log.h"
@@ -101,6 +102,25 @@ TEST_F(RendererTest, RenderTargetBecomesCurrentWithItsActiveViewport)
     // Text is laid out in the active viewport's pixels.
     EXPECT_FLOAT_EQ(getScreenWidth(), 100.0f);
     EXPECT_FLOAT_EQ(getScreenHeight(), 50.0f);
+    renderer->setRenderTarget(*window);
+}
+
+TEST_F(RendererTest, RenderTextureGetsItsDeviceTextureBackWhenItWasReleased)
+{
+    SharedPtr<RenderTexture2D> target = textures->createRenderTexture2D("Target", 128, 64, false);
+    ASSERT_NE(target->getColorSurface(), nullptr);
+    device->clearCalls();
+    renderer->setRenderTexture(*target);
+    EXPECT_EQ(device->names(), (std::vector<std::string>{ "setRenderTarget", "setViewport" }));
+    EXPECT_EQ(renderer->getRenderTarget(), target.get());
+    EXPECT_FLOAT_EQ(getScreenWidth(), 128.0f);
+
+    // As after a device reset: the colour handle is gone, so the texture is made again first.
+    target->setColorSurface(nullptr);
+    device->clearCalls();
+    renderer->setRenderTexture(*target);
+    EXPECT_EQ(device->names(), (std::vector<std::string>{ "createTexture", "setRenderTarget", "setViewport" }));
+    EXPECT_NE(target->getColorSurface(), nullptr);
     renderer->setRenderTarget(*window);
 }
 

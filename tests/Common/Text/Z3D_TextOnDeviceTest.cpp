@@ -1,6 +1,8 @@
 // The text path on the real device, offscreen: the generated font, the engine's shaders and the
 // "Font" pass draw a glyph that reads back as pixels in its cell, in the writer's colour.
+#include "Common/Text/Z3D_Console.h"
 #include "Common/Text/Z3D_Font.h"
+#include "Common/Text/Z3D_FontManager.h"
 #include "Common/Text/Z3D_TextWriter.h"
 #include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Path.h"
@@ -39,11 +41,12 @@ public:
     }
 };
 
-// The engine's services on a device of its own, torn down in reverse order.
+// The engine's services on one device shared by the tests of this program, torn down in
+// reverse order after the last of them.
 class TextOnDeviceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::filesystem::remove_all("Fonts");
@@ -52,9 +55,15 @@ protected:
 
         std::string error;
         system = Platform::GfxSystem::create(error);
-        ASSERT_TRUE(system) << error;
+        if (!system) {
+            ADD_FAILURE() << "no graphics system: " << error;
+            std::abort();
+        }
         nativeWindow = std::make_unique<Platform::NativeWindow>("Zelk3D text test", WIDTH, HEIGHT, false);
-        ASSERT_TRUE(nativeWindow->isValid()) << nativeWindow->error();
+        if (!nativeWindow->isValid()) {
+            ADD_FAILURE() << "no window: " << nativeWindow->error();
+            std::abort();
+        }
         if (!EngineBase::instance()) {
             EngineBase::create("TextOnDevice", 0);
         }
@@ -81,10 +90,12 @@ protected:
         S::set(S::renderer, renderer.get());
         passes->createDefaultPasses();
         renderer->setRenderTarget(*window);
+        getFontManager().getDefaultFont()->load();
     }
 
-    void TearDown() override
+    static void TearDownTestSuite()
     {
+        getFontManager().unloadFonts();
         using S = TextEngineServices;
         S::set(S::renderer, static_cast<Renderer*>(nullptr));
         renderer.reset();
@@ -107,7 +118,7 @@ protected:
     }
 
     // The window's pixels as 0x00RRGGBB, rows top first.
-    std::vector<std::uint32_t> readWindow()
+    static std::vector<std::uint32_t> readWindow()
     {
         auto* surface = static_cast<Platform::GfxSurface*>(window->getColorSurface());
         std::vector<std::uint8_t> bytes;
@@ -123,15 +134,21 @@ protected:
         return words;
     }
 
-    std::unique_ptr<Platform::GfxSystem> system;
-    std::unique_ptr<Platform::NativeWindow> nativeWindow;
-    std::unique_ptr<DeviceWindow> window;
-    std::unique_ptr<DX9::RenderContext> context;
-    std::unique_ptr<TextureManager> textures;
-    std::unique_ptr<GeometryManager> geometry;
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<RenderPassManager> passes;
-    std::unique_ptr<Renderer> renderer;
+    static void clearToBlack()
+    {
+        window->getActiveViewport()->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        renderer->clearViewport();
+    }
+
+    static inline std::unique_ptr<Platform::GfxSystem> system;
+    static inline std::unique_ptr<Platform::NativeWindow> nativeWindow;
+    static inline std::unique_ptr<DeviceWindow> window;
+    static inline std::unique_ptr<DX9::RenderContext> context;
+    static inline std::unique_ptr<TextureManager> textures;
+    static inline std::unique_ptr<GeometryManager> geometry;
+    static inline std::unique_ptr<ShaderManager> shaders;
+    static inline std::unique_ptr<RenderPassManager> passes;
+    static inline std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(TextOnDeviceTest, GlyphReadsBackInItsCellInTheWritersColour)
@@ -146,8 +163,7 @@ TEST_F(TextOnDeviceTest, GlyphReadsBackInItsCellInTheWritersColour)
     const int sheetX = static_cast<int>(glyph.getX() * 256.0f);
     const int sheetY = static_cast<int>(glyph.getY() * 256.0f);
 
-    window->getActiveViewport()->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    renderer->clearViewport();
+    clearToBlack();
     {
         TextWriter writer(&font);
         writer.setColor(0.0f, 1.0f, 0.0f);
@@ -175,6 +191,42 @@ TEST_F(TextOnDeviceTest, GlyphReadsBackInItsCellInTheWritersColour)
         }
     }
     EXPECT_GT(full, 10);  // the glyph is there at all
+}
+
+// The console covers the upper half with its translucent picture, and its prompt shows in cyan.
+TEST_F(TextOnDeviceTest, ConsoleCoversTheUpperHalfWithItsPanelAndPrompt)
+{
+    clearToBlack();
+    {
+        Console console;
+        console.show();
+        console.update();
+    }
+    const std::vector<std::uint32_t> pixels = readWindow();
+    const auto at = [&](int x, int y) { return pixels[std::size_t(y) * WIDTH + x]; };
+    // Sampled away from the text: the picture is dark blue, drawn at 0.8 opacity over black.
+    for (int y : { 20, 40, HEIGHT / 2 - 2 }) {
+        for (int x : { 100, 180, WIDTH - 2 }) {
+            const std::uint32_t p = at(x, y);
+            EXPECT_GT(p & 0xFF, 30u) << x << "," << y;
+            EXPECT_GT(p & 0xFF, (p >> 16) & 0xFF) << x << "," << y;
+        }
+    }
+    for (int y : { HEIGHT / 2 + 1, HEIGHT - 1 }) {
+        for (int x = 0; x < WIDTH; ++x) {
+            ASSERT_EQ(at(x, y), 0u) << "below the panel at " << x << "," << y;
+        }
+    }
+    // The prompt ">" sits on the last row of the panel at x = 5: cyan pixels, no red.
+    const int promptTop = static_cast<int>(getFontManager().getDefaultFont()->getHeight()) * 3;
+    int cyan = 0;
+    for (int y = promptTop; y < promptTop + 13; ++y) {
+        for (int x = 5; x < 16; ++x) {
+            const std::uint32_t p = at(x, y);
+            cyan += ((p >> 8) & 0xFF) > 150 && (p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cyan, 3);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Common/Render/Z3D_Renderer.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
 #include "Common/Text/Z3D_FontManager.h"
+#include "Common/Texture/Z3D_Texture.h"
 #include "Common/Texture/Z3D_TextureManager.h"
 #include "Support/RecordingRenderContext.h"
 #include "Support/TestFolder.h"
@@ -62,6 +63,13 @@ class TextDeviceDouble : public RecordingRenderContext
 public:
     using RecordingRenderContext::RecordingRenderContext;
 
+    // Like the back end, a created texture has a device object.
+    void createTexture(Texture2D& texture) override
+    {
+        RecordingRenderContext::createTexture(texture);
+        texture.setDeviceObject(&m_deviceMemory);
+    }
+
     void drawSurface(Surface& surface) override
     {
         RecordingRenderContext::drawSurface(surface);
@@ -97,6 +105,9 @@ public:
     }
 
     std::vector<DrawnSurface> draws;
+
+private:
+    int m_deviceMemory = 0;
 };
 
 // A window of a fixed size that touches no platform.
