@@ -36,8 +36,8 @@ std::uint32_t channel(float value)
 std::uint32_t GetCullMode(CullMode mode)
 {
     switch (mode) {
-    // The engine names the winding that is culled; the device names the one it culls by the
-    // opposite convention.
+    // Render-pass files were written for this map: "acw" culls the faces that are clockwise on
+    // the screen.
     case CULLMODE_ACW: return CULL_CW;
     case CULLMODE_CW: return CULL_CCW;
     case CULLMODE_NONE: return CULL_NONE;

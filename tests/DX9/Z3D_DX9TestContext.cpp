@@ -7,7 +7,7 @@
 #include "Common/Render/Z3D_Viewport.h"
 #include "Common/Shader/Z3D_FragmentShader.h"
 #include "Common/Shader/Z3D_VertexShader.h"
-#include "DX9/Z3D_EngineDX9.h"
+#include "Common/Texture/Z3D_TextureManager.h"
 #include "Platform/GfxDevice.h"
 #include "Platform/GfxSystem.h"
 #include "Platform/NativeWindow.h"
@@ -31,6 +31,17 @@ struct Kit
     Config config;
     TestRenderWindow window;
     std::unique_ptr<DX9::RenderContext> context;
+    std::unique_ptr<TextureManager> textures;
+};
+
+// Reaches the engine's service slots, as its own configure step fills them.
+struct EngineServices : EngineBase
+{
+    static void install(RenderContextBase* context, TextureManager* textures)
+    {
+        EngineBase::instance()->*(&EngineServices::m_renderContext) = context;
+        EngineBase::instance()->*(&EngineServices::m_textureManager) = textures;
+    }
 };
 
 Kit& kit()
@@ -53,7 +64,8 @@ Kit& kit()
             EngineBase::create("DX9 tests", 1);
         }
         k->context = std::make_unique<DX9::RenderContext>(k->config, *k->system, k->window, *k->nativeWindow);
-        dynamic_cast<DX9::Engine&>(*getEngine()).setRenderContext(k->context.get());
+        k->textures = std::make_unique<TextureManager>();
+        EngineServices::install(k->context.get(), k->textures.get());
         k->context->createDevice();
         k->context->beginScene();
         return k;
@@ -81,6 +93,7 @@ DX9::RenderContext& dx9Context() { return *kit().context; }
 TestRenderWindow& dx9Window() { return kit().window; }
 Platform::GfxDevice& dx9Device() { return *kit().context->getDevice(); }
 const Config& dx9Config() { return kit().config; }
+TextureManager& dx9TextureManager() { return *kit().textures; }
 
 void resetFrame(std::uint32_t clearColor)
 {
@@ -105,6 +118,7 @@ void resetFrame(std::uint32_t clearColor)
 
 SharedPtr<VertexShader> makeVertexShader(const std::string& name, const std::string& source)
 {
+    dx9Context();
     SharedPtr<VertexShader> shader(new VertexShader(name, SHADERLANGUAGE_HLSL));
     shader->setSourceFile(shaderFile(name, ".vsh", source));
     shader->compile();
@@ -113,6 +127,7 @@ SharedPtr<VertexShader> makeVertexShader(const std::string& name, const std::str
 
 SharedPtr<FragmentShader> makeFragmentShader(const std::string& name, const std::string& source)
 {
+    dx9Context();
     SharedPtr<FragmentShader> shader(new FragmentShader(name, SHADERLANGUAGE_HLSL));
     shader->setSourceFile(shaderFile(name, ".psh", source));
     shader->compile();

@@ -13,6 +13,7 @@
 
 namespace Zelk3D {
 class FragmentShader;
+class TextureManager;
 class VertexShader;
 }
 
@@ -53,6 +54,8 @@ DX9::RenderContext& dx9Context();
 TestRenderWindow& dx9Window();
 Platform::GfxDevice& dx9Device();
 const Config& dx9Config();
+// The engine's texture manager, installed with the context.
+TextureManager& dx9TextureManager();
 
 // Renders into the window again with a full viewport, default states and a cleared target.
 void resetFrame(std::uint32_t clearColor = 0xFF000000u);
