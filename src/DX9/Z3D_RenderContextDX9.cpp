@@ -74,6 +74,11 @@ RenderContext::~RenderContext()
 {
     m_bufferManager.reset();
     logToChannel(LOGCHANNEL_DX9, "Releasing device");
+    // Surfaces a target still holds must not outlive the device that made them.
+    for (const void* surface : m_targetSurfaces) {
+        static_cast<GfxSurface*>(const_cast<void*>(surface))->release();
+    }
+    m_targetSurfaces.clear();
     for (CompiledShader* code : m_compiledCode) {
         code->release();
     }

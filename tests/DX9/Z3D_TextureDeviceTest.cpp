@@ -115,8 +115,11 @@ TEST(TextureDeviceTest, CreationRefusesAFormatWithoutDeviceFormatAndCreatesOnce)
     EXPECT_EQ(nullptr, texture.getDeviceObject());
 
     texture.setFormat(3);
-    texture.setDimensions(4, 4);
+    texture.setDimensions(64, 64);
+    texture.disableMipmaps();
+    const std::uint32_t memoryBefore = context.getAvailableTextureMemory();
     context.createTexture(texture);
+    EXPECT_EQ(memoryBefore - 64u * 64u * 4u, context.getAvailableTextureMemory());
     void* created = texture.getDeviceObject();
     ASSERT_NE(nullptr, created);
     const std::size_t before = dx9LogLines().size();
