@@ -18,10 +18,12 @@ namespace {
 bool g_reconfiguring = false;
 
 // Platform windows of destroyed render windows, kept while the device may still use them.
+// Never destroyed itself: an engine that was not shut down deletes its window at program exit,
+// after function-local statics made during the run are gone.
 std::vector<std::unique_ptr<NativeWindow>>& retiredWindows()
 {
-    static std::vector<std::unique_ptr<NativeWindow>> windows;
-    return windows;
+    static auto* windows = new std::vector<std::unique_ptr<NativeWindow>>();
+    return *windows;
 }
 
 void sizeGuiRoot(std::int32_t width, std::int32_t height)

@@ -333,6 +333,18 @@ TEST(EngineRun, AFailedReconfigurationLetsLaterResizesThrough)
     });
 }
 
+// After an exception ended the main loop the engine is not shut down: the program's exit deletes
+// it with its window and device still alive, and must do so cleanly.
+TEST(EngineRun, ExitWithoutShutdownDeletesTheEngineCleanly)
+{
+    auto child = [] {
+        startEngine();
+        getEngine()->frame();
+        std::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
 // The program, run in a working folder of its own and ended by a signal.
 TEST(Program, RunsUntilASignalClosesItAndShutsDownInOrder)
 {
