@@ -92,7 +92,7 @@ void TestRenderWindow::releaseResources()
 DX9::RenderContext& dx9Context() { return *kit().context; }
 TestRenderWindow& dx9Window() { return kit().window; }
 Platform::GfxDevice& dx9Device() { return *kit().context->getDevice(); }
-const Config& dx9Config() { return kit().config; }
+Config& dx9Config() { return kit().config; }
 TextureManager& dx9TextureManager() { return *kit().textures; }
 
 void resetFrame(std::uint32_t clearColor)

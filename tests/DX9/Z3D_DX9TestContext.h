@@ -53,7 +53,8 @@ public:
 DX9::RenderContext& dx9Context();
 TestRenderWindow& dx9Window();
 Platform::GfxDevice& dx9Device();
-const Config& dx9Config();
+// The configuration the context was made with; tests change it as the engine changes its own.
+Config& dx9Config();
 // The engine's texture manager, installed with the context.
 TextureManager& dx9TextureManager();
 

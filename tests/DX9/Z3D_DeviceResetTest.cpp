@@ -62,6 +62,27 @@ TEST(DeviceResetTest, ResetEmptiesThePoolsAndGivesTheWindowItsSurfacesAndAScene)
     EXPECT_EQ(0x00FF00u, windowPixel(5, 5));
 }
 
+TEST(DeviceResetTest, LeavingFullScreenTakesTheBackBufferSizeAndTheWindowedStyle)
+{
+    RenderContext& context = dx9Context();
+    Config& active = dx9Config();
+    active.Windowed = false;
+    Config windowed = active;
+    windowed.Windowed = true;
+    windowed.displayMode.width = 48;
+    windowed.displayMode.height = 40;
+    context.releaseRenderTarget(dx9Window());
+    const int styled = dx9Window().styleApplications;
+    context.reset(windowed);
+    active.Windowed = true;
+
+    // The device sized the windowed back buffer from the window itself.
+    EXPECT_EQ(styled + 1, dx9Window().styleApplications);
+    EXPECT_EQ(kWindowSize, dx9Window().getWidth());
+    EXPECT_EQ(kWindowSize, dx9Window().getHeight());
+    EXPECT_TRUE(context.isInScene());
+}
+
 TEST(DeviceResetTest, RefusedResetReachesTheCaller)
 {
     RenderContext& context = dx9Context();
