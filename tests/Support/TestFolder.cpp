@@ -51,6 +51,10 @@ void linkRunContent()
         throw std::runtime_error("ZELK_DATA_DIR does not name the run folder");
     }
     for (const auto& entry : fs::directory_iterator(run)) {
+        // A log left by a run of the program is not content: each test writes its own.
+        if (entry.path().filename() == "log.txt") {
+            continue;
+        }
         const fs::path target = fs::current_path() / entry.path().filename();
         if (!fs::exists(fs::symlink_status(target))) {
             fs::create_symlink(entry.path(), target);
