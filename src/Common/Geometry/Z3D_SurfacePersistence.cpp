@@ -4,6 +4,8 @@
 
 #include "Common/Geometry/Z3D_GeometryFailure.h"
 #include "Common/Material/Z3D_Material.h"
+#include "Common/Material/Z3D_MaterialManager.h"
+#include "Common/Scene/Z3D_Scene.h"
 #include "Common/Serialization/Z3D_BinarySerializer.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 
@@ -40,6 +42,17 @@ void checkPerVertex(const DataArray& array, std::int32_t numVertices, const char
     }
 }
 
+// The material of that name in the scene being read: only the scene's cache is asked, no material
+// file is loaded for a surface. Without a scene there is nothing to resolve against.
+SharedPtr<Material> lookupMaterial(Scene* scene, const Deserializer& deserializer, const std::string& name)
+{
+    Scene* owner = deserializer.getScene() ? deserializer.getScene() : scene;
+    if (!owner || !owner->getMaterialManager()) {
+        return SharedPtr<Material>();
+    }
+    return owner->getMaterialManager()->lookup(name);
+}
+
 }  // namespace
 
 void Surface::serialize(Serializer& serializer)
@@ -65,6 +78,11 @@ void Surface::deserialize(Scene* scene, Deserializer& deserializer)
     count = m_numIndices;
     deserializer.attribute("NumIndices", count);
     m_numIndices = count;
+    std::string material;
+    deserializer.attribute("Material", material);
+    if (!material.empty()) {
+        m_material = lookupMaterial(scene, deserializer, material);
+    }
     deserializer.read("BoundBox", m_boundBox);
     deserializer.read("BoundSphere", m_boundSphere);
     for (int n = 0; deserializer.enter("SubSurface", n); ++n) {
@@ -98,7 +116,7 @@ void SubSurface::serialize(Serializer& serializer)
     }
 }
 
-void SubSurface::deserialize(Scene*, Deserializer& deserializer)
+void SubSurface::deserialize(Scene* scene, Deserializer& deserializer)
 {
     std::string type;
     deserializer.attribute("Type", type);
@@ -110,6 +128,9 @@ void SubSurface::deserialize(Scene*, Deserializer& deserializer)
         createIndices();
         deserializer.read("Indices", *m_indices);
     }
+    std::string material;
+    deserializer.attribute("Material", material);
+    m_material = lookupMaterial(scene, deserializer, material);
 }
 
 void Surface::writeBinary(BinarySerializer& serializer)
