@@ -12,6 +12,7 @@
 #include "Platform/GfxSystem.h"
 #include "Platform/NativeWindow.h"
 #include "Support/TestFolder.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,6 @@ struct Kit
     TestRenderWindow window;
     std::unique_ptr<DX9::RenderContext> context;
     std::unique_ptr<TextureManager> textures;
-};
-
-// Reaches the engine's service slots, as its own configure step fills them.
-struct EngineServices : EngineBase
-{
-    static void install(RenderContextBase* context, TextureManager* textures)
-    {
-        EngineBase::instance()->*(&EngineServices::m_renderContext) = context;
-        EngineBase::instance()->*(&EngineServices::m_textureManager) = textures;
-    }
 };
 
 Kit& kit()
@@ -65,7 +56,8 @@ Kit& kit()
         }
         k->context = std::make_unique<DX9::RenderContext>(k->config, *k->system, k->window, *k->nativeWindow);
         k->textures = std::make_unique<TextureManager>();
-        EngineServices::install(k->context.get(), k->textures.get());
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(k->context.get()));
+        EngineServices::set(EngineServices::textures, k->textures.get());
         k->context->createDevice();
         k->context->beginScene();
         return k;

@@ -19,6 +19,7 @@
 #include "Image/Z3D_Image.h"
 #include "Platform/GfxDevice.h"
 #include "Support/TestFolder.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,6 @@ namespace Zelk3D::DX9 {
 namespace {
 
 using namespace TestSupport;
-
-// Fills the engine's service slots the renderer needs, as the engine's configure step does.
-struct RendererServices : EngineBase
-{
-    template <class Service>
-    static void set(Service* EngineBase::*member, Service* service)
-    {
-        EngineBase::instance()->*member = service;
-    }
-    static constexpr auto geometry = &RendererServices::m_geometryManager;
-    static constexpr auto shaders = &RendererServices::m_shaderManager;
-    static constexpr auto passes = &RendererServices::m_renderPassManager;
-    static constexpr auto renderer = &RendererServices::m_renderer;
-};
 
 struct Rgb
 {
@@ -152,7 +139,7 @@ protected:
     {
         dx9Context();
         linkRunContent();
-        using S = RendererServices;
+        using S = EngineServices;
         geometry = std::make_unique<GeometryManager>();
         S::set(S::geometry, geometry.get());
         shaders = std::make_unique<ShaderManager>();
@@ -168,7 +155,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        using S = RendererServices;
+        using S = EngineServices;
         S::set(S::renderer, static_cast<Renderer*>(nullptr));
         renderer.reset();
         dx9Context().beginScene();

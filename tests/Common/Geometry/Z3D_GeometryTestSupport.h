@@ -9,6 +9,7 @@
 #include "Common/Texture/Z3D_TextureManager.h"
 #include "Support/RecordingRenderContext.h"
 #include "Support/TestFolder.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -94,14 +95,7 @@ inline SharedPtr<TriangleList> makeTriangles(const std::string& name, std::initi
 }
 
 // Installs a recording render context and a texture manager (materials take their default maps
-// from it) in the process's engine for the life of a test, through member pointers taken in a
-// derived class: the engine offers no setters.
-struct EngineAccess : EngineBase
-{
-    static RenderContextBase* EngineBase::*contextMember() { return &EngineAccess::m_renderContext; }
-    static TextureManager* EngineBase::*texturesMember() { return &EngineAccess::m_textureManager; }
-};
-
+// from it) in the process's engine for the life of a test.
 class RecordingEngine
 {
 public:
@@ -110,13 +104,13 @@ public:
         if (!EngineBase::instance()) {
             EngineBase::create("GeometryTest", 0);
         }
-        EngineBase::instance()->*EngineAccess::contextMember() = &m_context;
-        EngineBase::instance()->*EngineAccess::texturesMember() = &m_textures;
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(&m_context));
+        EngineServices::set(EngineServices::textures, &m_textures);
     }
     ~RecordingEngine()
     {
-        EngineBase::instance()->*EngineAccess::texturesMember() = nullptr;
-        EngineBase::instance()->*EngineAccess::contextMember() = nullptr;
+        EngineServices::set(EngineServices::textures, static_cast<TextureManager*>(nullptr));
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(nullptr));
     }
 
     RecordingRenderContext& context() { return m_context; }

@@ -9,6 +9,7 @@
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
 #include "Z3D_GeometryTestSupport.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ using namespace Zelk3D::TestSupport;
 
 namespace {
 
-struct ShaderManagerAccess : EngineBase
-{
-    static ShaderManager* EngineBase::*member() { return &ShaderManagerAccess::m_shaderManager; }
-};
-
 // A scene needs the shader manager's pairs for its default material; on the recording context
 // they "compile" without a device.
 class SurfaceMaterial : public testing::Test
@@ -33,7 +29,7 @@ protected:
     SurfaceMaterial()
     {
         shaders.loadShaders();
-        EngineBase::instance()->*ShaderManagerAccess::member() = &shaders;
+        EngineServices::set(EngineServices::shaders, &shaders);
         scene = Scene::create("Level");
         chrome = scene->getMaterialManager()->createMaterial("Chrome");
         rust = scene->getMaterialManager()->createMaterial("Rust");
@@ -43,7 +39,7 @@ protected:
         chrome.reset();
         rust.reset();
         scene.reset();
-        EngineBase::instance()->*ShaderManagerAccess::member() = nullptr;
+        EngineServices::set(EngineServices::shaders, static_cast<ShaderManager*>(nullptr));
     }
 
     // Reads the surface element as a scene's node reader does: with the scene set on the reader.

@@ -13,6 +13,7 @@
 #include "Platform/ShaderCompiler.h"
 #include "Support/RecordingRenderContext.h"
 #include "Support/TestFolder.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -101,16 +102,6 @@ private:
     std::vector<std::unique_ptr<Platform::CompiledShader, Release>> m_code;
 };
 
-// Reaches the engine's service members, which only the back end sets, so that tests can install
-// their own services.
-struct EngineServices : EngineBase
-{
-    static RenderContextBase*& renderContext(EngineBase& e) { return e.*(&EngineServices::m_renderContext); }
-    static TextureManager*& textureManager(EngineBase& e) { return e.*(&EngineServices::m_textureManager); }
-    static ShaderManager*& shaderManager(EngineBase& e) { return e.*(&EngineServices::m_shaderManager); }
-    static RenderPassManager*& renderPassManager(EngineBase& e) { return e.*(&EngineServices::m_renderPassManager); }
-};
-
 // Every line the log writes while it lives.
 class LogCapture
 {
@@ -150,10 +141,10 @@ protected:
         textures = std::make_unique<TextureManager>();
         shaders = std::make_unique<ShaderManager>();
         passes = std::make_unique<RenderPassManager>();
-        EngineServices::renderContext(*getEngine()) = context.get();
-        EngineServices::textureManager(*getEngine()) = textures.get();
-        EngineServices::shaderManager(*getEngine()) = shaders.get();
-        EngineServices::renderPassManager(*getEngine()) = passes.get();
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(context.get()));
+        EngineServices::set(EngineServices::textures, textures.get());
+        EngineServices::set(EngineServices::shaders, shaders.get());
+        EngineServices::set(EngineServices::passes, passes.get());
     }
 
     void TearDown() override
@@ -161,10 +152,10 @@ protected:
         passes.reset();
         shaders.reset();
         textures.reset();
-        EngineServices::renderPassManager(*getEngine()) = nullptr;
-        EngineServices::shaderManager(*getEngine()) = nullptr;
-        EngineServices::textureManager(*getEngine()) = nullptr;
-        EngineServices::renderContext(*getEngine()) = nullptr;
+        EngineServices::set(EngineServices::passes, static_cast<RenderPassManager*>(nullptr));
+        EngineServices::set(EngineServices::shaders, static_cast<ShaderManager*>(nullptr));
+        EngineServices::set(EngineServices::textures, static_cast<TextureManager*>(nullptr));
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(nullptr));
         context.reset();
         m_gl.reset();
         m_window.reset();

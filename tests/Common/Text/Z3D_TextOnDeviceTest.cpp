@@ -75,7 +75,7 @@ protected:
         config.displayMode.height = HEIGHT;
         window = std::make_unique<DeviceWindow>();
         context = std::make_unique<DX9::RenderContext>(config, *system, *window, *nativeWindow);
-        using S = TextEngineServices;
+        using S = EngineServices;
         S::set(S::context, static_cast<RenderContextBase*>(context.get()));
         context->createDevice();
         textures = std::make_unique<TextureManager>();
@@ -96,7 +96,7 @@ protected:
     static void TearDownTestSuite()
     {
         getFontManager().unloadFonts();
-        using S = TextEngineServices;
+        using S = EngineServices;
         S::set(S::renderer, static_cast<Renderer*>(nullptr));
         renderer.reset();
         S::set(S::passes, static_cast<RenderPassManager*>(nullptr));

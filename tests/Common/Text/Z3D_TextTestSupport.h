@@ -17,6 +17,7 @@
 #include "Common/Texture/Z3D_TextureManager.h"
 #include "Support/RecordingRenderContext.h"
 #include "Support/TestFolder.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +29,6 @@
 #include <vector>
 
 namespace Zelk3D::TestSupport {
-
-// Sets the engine's service pointers, which only the engine's back end sets otherwise.
-struct TextEngineServices : EngineBase
-{
-    template <class Service>
-    static void set(Service* EngineBase::*member, Service* service)
-    {
-        EngineBase::instance()->*member = service;
-    }
-    static constexpr auto context = &TextEngineServices::m_renderContext;
-    static constexpr auto textures = &TextEngineServices::m_textureManager;
-    static constexpr auto geometry = &TextEngineServices::m_geometryManager;
-    static constexpr auto shaders = &TextEngineServices::m_shaderManager;
-    static constexpr auto passes = &TextEngineServices::m_renderPassManager;
-    static constexpr auto input = &TextEngineServices::m_inputManager;
-    static constexpr auto renderer = &TextEngineServices::m_renderer;
-};
 
 // What one drawSurface call saw: the surface's name and its batch as it stood.
 struct DrawnSurface
@@ -205,7 +189,7 @@ protected:
             EngineBase::create("TextTest", 0);
         }
         EngineBase::instance()->getConfig().displayMode.height = 600;
-        using S = TextEngineServices;
+        using S = EngineServices;
         device = std::make_unique<TextDeviceDouble>(EngineBase::instance()->getConfig());
         S::set(S::context, static_cast<RenderContextBase*>(device.get()));
         textures = std::make_unique<TextureManager>();
@@ -227,7 +211,7 @@ protected:
 
     void TearDown() override
     {
-        using S = TextEngineServices;
+        using S = EngineServices;
         // The process-wide fonts must not keep sheets of this test's texture manager.
         getFontManager().unloadFonts();
         S::set(S::renderer, static_cast<Renderer*>(nullptr));

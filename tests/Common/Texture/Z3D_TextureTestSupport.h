@@ -13,6 +13,7 @@
 #include "Image/Z3D_ImageTestSupport.h"
 #include "Support/RecordingRenderContext.h"
 #include "Support/TestFolder.h"
+#include "Support/EngineServices.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,6 @@
 #include <vector>
 
 namespace Zelk3D::TestSupport {
-
-// Sets the engine's service pointers, which only the engine's back end sets otherwise.
-struct EngineServices : EngineBase
-{
-    static void install(RenderContextBase* context, TextureManager* textures)
-    {
-        EngineBase* engine = EngineBase::instance();
-        engine->*(&EngineServices::m_renderContext) = context;
-        engine->*(&EngineServices::m_textureManager) = textures;
-    }
-};
 
 // Records every call and, like the back end, gives textures a device object on creation, runs
 // the generator and converts level 0 to the device's byte order on upload, and clears the
@@ -134,13 +124,15 @@ protected:
         getConfig().displayMode.height = 480;
         device = std::make_unique<DeviceDouble>(getConfig());
         manager = std::make_unique<TextureManager>();
-        EngineServices::install(device.get(), manager.get());
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(device.get()));
+        EngineServices::set(EngineServices::textures, manager.get());
     }
 
     void TearDown() override
     {
         manager.reset();
-        EngineServices::install(nullptr, nullptr);
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(nullptr));
+        EngineServices::set(EngineServices::textures, static_cast<TextureManager*>(nullptr));
         device.reset();
     }
 
