@@ -52,7 +52,6 @@ HRESULT GfxDevice::initialise(PresentParameters& params)
     Z3D_GL(glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS));
     Z3D_GL(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
     Z3D_GL(glPixelStorei(GL_PACK_ALIGNMENT, 1));
-    Z3D_GL(glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &m_maxVertexAttribs));
     if (epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
         Z3D_GL(glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &m_maxAnisotropy));
@@ -153,6 +152,7 @@ void GfxDevice::releaseBindings()
     }
     safeRelease(m_indices);
     safeRelease(m_declaration);
+    m_inputSetup = nullptr;
     safeRelease(m_vertexShader);
     safeRelease(m_pixelShader);
     safeRelease(m_renderTarget);

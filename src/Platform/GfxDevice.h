@@ -121,6 +121,7 @@ private:
     void applySamplers();
     void applyViewport();
     HRESULT prepareDraw(bool indexed);
+    GfxVertexDecl::InputSetup& inputSetup(GfxVertexDecl& declaration, const ShaderProgram& shader);
     void pushConstants();
     void targetSize(std::uint32_t& width, std::uint32_t& height) const;
 
@@ -149,6 +150,7 @@ private:
     GfxPixelShader* m_pixelShader = nullptr;
     bool m_pipelineDirty = true;
     GfxVertexDecl* m_declaration = nullptr;
+    GfxVertexDecl::InputSetup* m_inputSetup = nullptr;  // of the last draw, with m_declaration
     struct Stream
     {
         GfxVertexBuffer* buffer = nullptr;
@@ -172,7 +174,6 @@ private:
     unsigned int m_pipeline = 0;
     std::array<unsigned int, SAMPLER_COUNT> m_samplers{};
     unsigned int m_boundVertexArray = 0;
-    int m_maxVertexAttribs = 16;
     float m_maxAnisotropy = 0.0f;  // 0 when the driver has no anisotropic filtering
 };
 

@@ -1,7 +1,7 @@
 // Shaders, constant registers, vertex and index buffers, vertex declarations and the draw calls.
 // Before each draw the device brings OpenGL up to date: target, states, samplers, the bound
 // programs, the registers each program reads (only those written since it last read them), and
-// the streams of the vertex declaration.
+// the vertex array that feeds the vertex program's inputs from the declaration's streams.
 #include "Platform/GfxDevice.h"
 
 #include "Platform/GlCheck.h"
@@ -232,35 +232,24 @@ HRESULT GfxDevice::createVertexDeclaration(const VertexElement* elements, GfxVer
     if (!elements || !declaration) return D3DERR_INVALIDCALL;
     *declaration = nullptr;
     std::vector<VertexElement> list;
-    std::uint32_t usedLocations = 0, streamMask = 0;
+    std::uint32_t streamMask = 0;
     for (const VertexElement* e = elements; e->stream != 0xFF; ++e) {
         GLint size = 0;
         GLenum type = 0;
         GLboolean normalised = GL_FALSE;
         std::uint32_t bytes = 0;
-        const int location = attributeLocation(e->usage, e->usageIndex);
-        if (e->stream >= STREAM_COUNT || !attributeFormat(e->type, size, type, normalised, bytes) || location < 0 ||
-            location >= m_maxVertexAttribs || (usedLocations & (1u << location))) {
+        if (e->stream >= STREAM_COUNT || !attributeFormat(e->type, size, type, normalised, bytes) ||
+            !validUsage(e->usage, e->usageIndex)) {
             return D3DERR_INVALIDCALL;
         }
-        usedLocations |= 1u << location;
+        // One element per usage and index: a shader input has one source.
+        for (const VertexElement& other : list) {
+            if (other.usage == e->usage && other.usageIndex == e->usageIndex) return D3DERR_INVALIDCALL;
+        }
         streamMask |= 1u << e->stream;
         list.push_back(*e);
     }
-    GLuint vertexArray = 0;
-    Z3D_GL(glCreateVertexArrays(1, &vertexArray));
-    for (const VertexElement& e : list) {
-        GLint size = 0;
-        GLenum type = 0;
-        GLboolean normalised = GL_FALSE;
-        std::uint32_t bytes = 0;
-        attributeFormat(e.type, size, type, normalised, bytes);
-        const GLuint location = static_cast<GLuint>(attributeLocation(e.usage, e.usageIndex));
-        Z3D_GL(glEnableVertexArrayAttrib(vertexArray, location));
-        Z3D_GL(glVertexArrayAttribFormat(vertexArray, location, size, type, normalised, e.offset));
-        Z3D_GL(glVertexArrayAttribBinding(vertexArray, location, e.stream));
-    }
-    *declaration = new GfxVertexDecl(std::move(list), vertexArray, streamMask);
+    *declaration = new GfxVertexDecl(std::move(list), streamMask);
     return S_OK;
 }
 
@@ -270,7 +259,37 @@ HRESULT GfxDevice::setVertexDeclaration(GfxVertexDecl* declaration)
     if (declaration) declaration->addRef();
     safeRelease(m_declaration);
     m_declaration = declaration;
+    m_inputSetup = nullptr;
+    // The previous declaration's vertex arrays go with it, and OpenGL may hand their names out
+    // again: bind afresh at the next draw.
+    m_boundVertexArray = 0;
     return S_OK;
+}
+
+// Each input of the shader reads the element of the same usage and index; an input without one
+// reads OpenGL's constant (0, 0, 0, 1), and an element no input reads is left out.
+GfxVertexDecl::InputSetup& GfxDevice::inputSetup(GfxVertexDecl& declaration, const ShaderProgram& shader)
+{
+    if (GfxVertexDecl::InputSetup* setup = declaration.findSetup(shader.inputLayout)) return *setup;
+    GLuint vertexArray = 0;
+    Z3D_GL(glCreateVertexArrays(1, &vertexArray));
+    std::uint32_t streamMask = 0;
+    for (const VertexInput& input : shader.inputs) {
+        for (const VertexElement& e : declaration.elements()) {
+            if (e.usage != input.usage || e.usageIndex != input.usageIndex) continue;
+            GLint size = 0;
+            GLenum type = 0;
+            GLboolean normalised = GL_FALSE;
+            std::uint32_t bytes = 0;
+            attributeFormat(e.type, size, type, normalised, bytes);
+            Z3D_GL(glEnableVertexArrayAttrib(vertexArray, input.location));
+            Z3D_GL(glVertexArrayAttribFormat(vertexArray, input.location, size, type, normalised, e.offset));
+            Z3D_GL(glVertexArrayAttribBinding(vertexArray, input.location, e.stream));
+            streamMask |= 1u << e.stream;
+            break;
+        }
+    }
+    return declaration.addSetup(shader.inputLayout, vertexArray, streamMask);
 }
 
 HRESULT GfxDevice::setStreamSource(std::uint32_t stream, GfxVertexBuffer* buffer, std::uint32_t offsetBytes,
@@ -318,25 +337,29 @@ HRESULT GfxDevice::prepareDraw(bool indexed)
     }
     pushConstants();
 
-    GfxVertexDecl& decl = *m_declaration;
-    if (m_boundVertexArray != decl.vertexArray()) {
-        Z3D_GL(glBindVertexArray(decl.vertexArray()));
-        m_boundVertexArray = decl.vertexArray();
+    const ShaderProgram& vertexProgram = m_vertexShader->program();
+    if (!m_inputSetup || m_inputSetup->layout != vertexProgram.inputLayout) {
+        m_inputSetup = &inputSetup(*m_declaration, vertexProgram);
+    }
+    GfxVertexDecl::InputSetup& setup = *m_inputSetup;
+    if (m_boundVertexArray != setup.vertexArray) {
+        Z3D_GL(glBindVertexArray(setup.vertexArray));
+        m_boundVertexArray = setup.vertexArray;
     }
     for (std::uint32_t s = 0; s < STREAM_COUNT; ++s) {
-        if (!(mask & (1u << s))) continue;
+        if (!(setup.streamMask & (1u << s))) continue;
         const Stream& stream = m_streams[s];
-        GfxVertexDecl::Binding& bound = decl.bound[s];
+        GfxVertexDecl::Binding& bound = setup.bound[s];
         const GLuint name = stream.buffer->glName();
         if (bound.buffer != name || bound.offset != stream.offset || bound.stride != stream.stride) {
-            Z3D_GL(glVertexArrayVertexBuffer(decl.vertexArray(), s, name, stream.offset,
+            Z3D_GL(glVertexArrayVertexBuffer(setup.vertexArray, s, name, stream.offset,
                                              static_cast<GLsizei>(stream.stride)));
             bound = {name, stream.offset, stream.stride};
         }
     }
-    if (indexed && decl.boundIndexBuffer != m_indices->glName()) {
-        Z3D_GL(glVertexArrayElementBuffer(decl.vertexArray(), m_indices->glName()));
-        decl.boundIndexBuffer = m_indices->glName();
+    if (indexed && setup.boundIndexBuffer != m_indices->glName()) {
+        Z3D_GL(glVertexArrayElementBuffer(setup.vertexArray, m_indices->glName()));
+        setup.boundIndexBuffer = m_indices->glName();
     }
     return S_OK;
 }

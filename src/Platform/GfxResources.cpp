@@ -342,14 +342,36 @@ HRESULT GfxBuffer::unlock()
 
 // --- Vertex declarations -----------------------------------------------------------------------
 
-GfxVertexDecl::GfxVertexDecl(std::vector<VertexElement> elements, unsigned int vertexArray, std::uint32_t streamMask)
-    : m_elements(std::move(elements)), m_vertexArray(vertexArray), m_streamMask(streamMask)
+GfxVertexDecl::GfxVertexDecl(std::vector<VertexElement> elements, std::uint32_t streamMask)
+    : m_elements(std::move(elements)), m_streamMask(streamMask)
 {
 }
 
 GfxVertexDecl::~GfxVertexDecl()
 {
-    if (GlContext::alive()) glDeleteVertexArrays(1, &m_vertexArray);
+    if (!GlContext::alive()) return;
+    for (const auto& setup : m_setups) {
+        glDeleteVertexArrays(1, &setup->vertexArray);
+    }
+}
+
+GfxVertexDecl::InputSetup* GfxVertexDecl::findSetup(std::uint32_t layout)
+{
+    for (const auto& setup : m_setups) {
+        if (setup->layout == layout) return setup.get();
+    }
+    return nullptr;
+}
+
+GfxVertexDecl::InputSetup& GfxVertexDecl::addSetup(std::uint32_t layout, unsigned int vertexArray,
+                                                   std::uint32_t streamMask)
+{
+    auto setup = std::make_unique<InputSetup>();
+    setup->layout = layout;
+    setup->vertexArray = vertexArray;
+    setup->streamMask = streamMask;
+    m_setups.push_back(std::move(setup));
+    return *m_setups.back();
 }
 
 }  // namespace Zelk3D::Platform

@@ -217,33 +217,41 @@ public:
     using GfxShader::GfxShader;
 };
 
-// The layout of the vertex streams: which element of which stream feeds which shader input.
+// The layout of the vertex streams: which element of which stream feeds which shader input, by
+// usage and usage index.
 class GfxVertexDecl : public RefCounted
 {
 public:
     const std::vector<VertexElement>& elements() const { return m_elements; }
 
-    // Internal to the device: the vertex array object and what it has bound.
-    GfxVertexDecl(std::vector<VertexElement> elements, unsigned int vertexArray, std::uint32_t streamMask);
-    unsigned int vertexArray() const { return m_vertexArray; }
-    std::uint32_t streamMask() const { return m_streamMask; }
+    // Internal to the device.
+    GfxVertexDecl(std::vector<VertexElement> elements, std::uint32_t streamMask);
+    std::uint32_t streamMask() const { return m_streamMask; }  // the streams the elements read
     struct Binding
     {
         unsigned int buffer = 0;
         std::uint32_t offset = 0, stride = 0;
     };
-    Binding bound[STREAM_COUNT];
-    unsigned int boundIndexBuffer = 0;
+    // The vertex array that feeds the vertex programs of one input layout from these elements, and
+    // what it has bound.
+    struct InputSetup
+    {
+        std::uint32_t layout = 0;
+        unsigned int vertexArray = 0;
+        std::uint32_t streamMask = 0;  // the streams the fed inputs read
+        Binding bound[STREAM_COUNT];
+        unsigned int boundIndexBuffer = 0;
+    };
+    // The setup made for an input layout, or null; added setups stay at their address.
+    InputSetup* findSetup(std::uint32_t layout);
+    InputSetup& addSetup(std::uint32_t layout, unsigned int vertexArray, std::uint32_t streamMask);
 
 private:
     ~GfxVertexDecl() override;
 
     std::vector<VertexElement> m_elements;
-    unsigned int m_vertexArray;
     std::uint32_t m_streamMask;
+    std::vector<std::unique_ptr<InputSetup>> m_setups;
 };
-
-// The shader input location of a vertex element's usage and index; -1 when it has none.
-int attributeLocation(DeclUsage usage, std::uint32_t usageIndex);
 
 }  // namespace Zelk3D::Platform

@@ -72,7 +72,8 @@ bool contextCurrent()
     return SDL_GL_GetCurrentContext() != nullptr;
 }
 
-std::string assemble(const std::string& source, const std::vector<ShaderMacro>& macros, ShaderStage stage)
+std::string assemble(const std::string& source, const std::vector<ShaderMacro>& macros, ShaderStage stage,
+                     const std::vector<VertexInput>& inputs)
 {
     std::string text = "#version 450 core\n";
     text += stage == ShaderStage::Vertex ? "#define Z3D_VERTEX_SHADER 1\n" : "#define Z3D_PIXEL_SHADER 1\n";
@@ -80,7 +81,7 @@ std::string assemble(const std::string& source, const std::vector<ShaderMacro>& 
         text += "#define " + macro.name + (macro.definition.empty() ? "" : " " + macro.definition) + "\n";
     }
     if (stage == ShaderStage::Vertex) {
-        text += attributeLocationDefines();
+        text += vertexInputDefines(inputs);
         text += kVertexPrelude;
     } else {
         text += kPixelPrelude;
@@ -262,6 +263,37 @@ bool reflect(ShaderProgram& program, const std::string& source, const std::strin
     return true;
 }
 
+// Keeps the inputs the linked program reads; false with a message on an input that took no
+// Z3D_IN_ location, which no declaration could feed.
+bool reflectInputs(ShaderProgram& program, const std::vector<VertexInput>& inputs, const std::string& sourceName,
+                   std::string& error)
+{
+    std::vector<bool> active(inputs.size(), false);
+    GLint count = 0;
+    glGetProgramInterfaceiv(program.program, GL_PROGRAM_INPUT, GL_ACTIVE_RESOURCES, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const GLenum props[] = {GL_LOCATION, GL_NAME_LENGTH};
+        GLint values[2] = {};
+        glGetProgramResourceiv(program.program, GL_PROGRAM_INPUT, static_cast<GLuint>(i), 2, props, 2, nullptr, values);
+        std::string name(static_cast<std::size_t>(std::max(values[1], 1)), '\0');
+        glGetProgramResourceName(program.program, GL_PROGRAM_INPUT, static_cast<GLuint>(i), values[1], nullptr, &name[0]);
+        name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
+        if (name.compare(0, 3, "gl_") == 0) continue;
+        const GLint location = values[0];
+        if (location < 0 || static_cast<std::size_t>(location) >= inputs.size()) {
+            error = sourceName + ": vertex input '" + name +
+                    "' has no usage (declare it with layout(location = Z3D_IN_<USAGE><INDEX>))";
+            return false;
+        }
+        active[static_cast<std::size_t>(location)] = true;
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (active[i]) program.inputs.push_back(inputs[i]);
+    }
+    program.inputLayout = vertexInputLayout(program.inputs);
+    return true;
+}
+
 HRESULT fail(std::string* errors, const std::string& text)
 {
     if (errors) *errors = text;
@@ -336,7 +368,23 @@ HRESULT compileShaderFromSource(const std::string& source, const std::string& so
     if (!contextCurrent()) {
         return fail(errors, sourceName + ": no graphics device: shaders compile on the device's OpenGL context");
     }
-    const std::string text = assemble(source, macros, stage);
+    std::vector<VertexInput> inputs;
+    if (stage == ShaderStage::Vertex) {
+        std::vector<std::string> texts{source};
+        for (const ShaderMacro& macro : macros) texts.push_back(macro.definition);
+        std::string inputError;
+        if (!findVertexInputs(texts, inputs, inputError)) {
+            return fail(errors, sourceName + ": " + inputError);
+        }
+        GLint limit = 0;
+        Z3D_GL(glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &limit));
+        if (inputs.size() > static_cast<std::size_t>(limit)) {
+            return fail(errors, sourceName + ": the vertex shader reads " + std::to_string(inputs.size()) +
+                                    " vertex inputs, beyond the " + std::to_string(limit) +
+                                    " vertex attributes of the device");
+        }
+    }
+    const std::string text = assemble(source, macros, stage, inputs);
     const char* pointer = text.c_str();
     const GLuint id = glCreateShaderProgramv(glStage, 1, &pointer);
     auto program = std::make_shared<ShaderProgram>(id, stage);
@@ -354,7 +402,8 @@ HRESULT compileShaderFromSource(const std::string& source, const std::string& so
         return fail(errors, sourceName + ": " + (log.empty() ? "the program did not link" : log));
     }
     std::string reflectError;
-    if (!reflect(*program, source, sourceName, reflectError)) {
+    if (!reflect(*program, source, sourceName, reflectError) ||
+        (stage == ShaderStage::Vertex && !reflectInputs(*program, inputs, sourceName, reflectError))) {
         return fail(errors, reflectError);
     }
     if (table) *table = new ConstantTable(program->constants);

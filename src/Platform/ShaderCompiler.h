@@ -5,9 +5,12 @@
 // Shader sources have no #version line and declare every constant with its register:
 //   layout(location = N) uniform vec4 c;     register N (a mat4 takes N..N+3, an array one per element)
 //   layout(binding = N) uniform sampler2D s; sampler N
-// Vertex inputs take their locations from the prelude's Z3D_IN_<USAGE><INDEX> names (for
-// instance layout(location = Z3D_IN_TEXCOORD0) in vec2 uv;); pixel shaders write oC0. The
-// entry point is main.
+// Vertex inputs name the declaration usage and usage index that feed them through the macros
+// Z3D_IN_<USAGE><INDEX>, POSITION to SAMPLE, index 0 to 15 (for instance
+// layout(location = Z3D_IN_TEXCOORD0) in vec2 uv;). The compiler defines only the names the
+// source uses, at locations 0..N-1; N may not exceed the device's vertex attributes, and the
+// device matches them to the bound declaration's elements at draw time. Pixel shaders write oC0.
+// The entry point is main.
 #pragma once
 
 #include "Platform/GfxObject.h"

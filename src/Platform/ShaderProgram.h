@@ -1,7 +1,9 @@
 // Internal to the device: a linked program of one stage, the uniforms the device feeds from its
-// register files, and the reserved uniforms through which it emulates alpha test and fog.
+// register files, the reserved uniforms through which it emulates alpha test and fog, and the
+// vertex inputs a vertex program reads.
 #pragma once
 
+#include "Platform/GfxTypes.h"
 #include "Platform/ShaderCompiler.h"
 
 #include <cstdint>
@@ -23,6 +25,14 @@ struct UniformSlot
     std::uint64_t pushed = 0;  // the device's stamp when this slot was last fed
 };
 
+// A vertex shader input: the declaration usage and usage index that feed it, and its location.
+struct VertexInput
+{
+    DeclUsage usage = DeclUsage::Position;
+    std::uint32_t usageIndex = 0;
+    std::uint32_t location = 0;
+};
+
 struct ShaderProgram
 {
     ShaderProgram(unsigned int program, ShaderStage stage) : program(program), stage(stage) {}
@@ -39,6 +49,10 @@ struct ShaderProgram
     int fogColorLocation = -1;
     std::uint64_t fixedFunctionPushed = 0;
     std::uint32_t highestRegister = 0;  // one past the last register any slot reads
+    // Vertex stage: the inputs the program reads, and the layout number shared by every program
+    // with the same inputs at the same locations (the key of the device's vertex arrays).
+    std::vector<VertexInput> inputs;
+    std::uint32_t inputLayout = 0;
 };
 
 // Reserved uniform locations of the pixel prelude.
@@ -46,11 +60,16 @@ constexpr int ALPHA_TEST_LOCATION = 1000;
 constexpr int FOG_LOCATION = 1001;
 constexpr int FOG_COLOR_LOCATION = 1002;
 
-}  // namespace Zelk3D::Platform
+// Usage indices run 0..MAX_USAGE_INDEX for every usage, POSITION to SAMPLE.
+constexpr std::uint32_t MAX_USAGE_INDEX = 15;
+bool validUsage(DeclUsage usage, std::uint64_t usageIndex);
 
-namespace Zelk3D::Platform {
-
-// "#define Z3D_IN_<USAGE><INDEX> <location>" lines for every vertex input.
-std::string attributeLocationDefines();
+// The distinct Z3D_IN_<USAGE><INDEX> names the texts use outside comments, ordered by usage and
+// index, at locations 0..N-1; false with a message on a name that is no usage and index.
+bool findVertexInputs(const std::vector<std::string>& texts, std::vector<VertexInput>& inputs, std::string& error);
+// "#define Z3D_IN_<USAGE><INDEX> <location>" lines for those inputs.
+std::string vertexInputDefines(const std::vector<VertexInput>& inputs);
+// The same number for the same inputs at the same locations, never 0.
+std::uint32_t vertexInputLayout(const std::vector<VertexInput>& inputs);
 
 }  // namespace Zelk3D::Platform
