@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 using namespace Zelk3D;
@@ -44,25 +46,27 @@ struct TargaHeader
 
 std::vector<std::uint8_t> targa(const TargaHeader& h, const std::vector<std::uint8_t>& body)
 {
-    std::vector<std::uint8_t> bytes = {h.idLength,
-                                       h.colorMapType,
-                                       h.type,
-                                       0,
-                                       0,
-                                       static_cast<std::uint8_t>(h.mapLength & 0xFF),
-                                       static_cast<std::uint8_t>(h.mapLength >> 8),
-                                       h.mapEntryBits,
-                                       0,
-                                       0,
-                                       0,
-                                       0,
-                                       static_cast<std::uint8_t>(h.width & 0xFF),
-                                       static_cast<std::uint8_t>(h.width >> 8),
-                                       static_cast<std::uint8_t>(h.height & 0xFF),
-                                       static_cast<std::uint8_t>(h.height >> 8),
-                                       h.depth,
-                                       h.descriptor};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    const std::uint8_t header[18] = {h.idLength,
+                                     h.colorMapType,
+                                     h.type,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(h.mapLength & 0xFF),
+                                     static_cast<std::uint8_t>(h.mapLength >> 8),
+                                     h.mapEntryBits,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<std::uint8_t>(h.width & 0xFF),
+                                     static_cast<std::uint8_t>(h.width >> 8),
+                                     static_cast<std::uint8_t>(h.height & 0xFF),
+                                     static_cast<std::uint8_t>(h.height >> 8),
+                                     h.depth,
+                                     h.descriptor};
+    std::vector<std::uint8_t> bytes(sizeof header + body.size());
+    std::copy(std::begin(header), std::end(header), bytes.begin());
+    std::copy(body.begin(), body.end(), bytes.begin() + sizeof header);
     return bytes;
 }
 

@@ -16,7 +16,7 @@ namespace Zelk3D {
 class Surface;
 class TextWriter;
 
-class Console : public InputHandler
+class Console final : public InputHandler
 {
 public:
     using Line = std::pair<GVector3<float>, std::string>;

@@ -22,19 +22,6 @@ class RendererTest : public TextEngineFixture
 {
 };
 
-// The calls from the first one named `first`, `count` of them.
-std::vector<std::string> callsFrom(const RecordingRenderContext& device, const std::string& first, std::size_t count)
-{
-    const auto calls = device.transcript();
-    auto start = std::find_if(calls.begin(), calls.end(),
-                              [&](const std::string& c) { return c.rfind(first + "(", 0) == 0; });
-    std::vector<std::string> result;
-    for (; start != calls.end() && result.size() < count; ++start) {
-        result.push_back(*start);
-    }
-    return result;
-}
-
 TEST_F(RendererTest, ConstructionLoadsShadersAndEndsByBeginningAScene)
 {
     const std::string log = readFile("log.txt");
