@@ -10,10 +10,12 @@
 namespace Zelk3D::Platform {
 namespace {
 
+// Never destroyed: windows owned by objects that die at process exit (the engine singleton)
+// still leave this table after every function-local static is gone.
 std::map<NativeWindow*, WindowProcedure>& procedures()
 {
-    static std::map<NativeWindow*, WindowProcedure> table;
-    return table;
+    static auto* table = new std::map<NativeWindow*, WindowProcedure>;
+    return *table;
 }
 
 bool g_quitPosted = false;
