@@ -93,6 +93,8 @@ public:
     // --- Passes, pairs and materials ---
     // Binds the pass's pair when it has one, then hands every state of the pass to the context.
     void applyPass(RenderPass& pass);
+    // The name the overlay drawers (text, console, GUI) know applyPass by.
+    void applyRenderPass(RenderPass& pass) { applyPass(pass); }
     // Switches the device shaders only when the pair changes; the built-in light maps are bound
     // on every call.
     void bindShaderPair(const SharedPtr<ShaderPair>& pair);

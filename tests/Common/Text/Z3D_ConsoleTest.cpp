@@ -88,6 +88,9 @@ TEST_F(ConsoleTest, KeysTypeEditAndRunCommands)
         { "backspace", { keyDown(KEY_A), keyDown(KEY_B), keyDown(KEY_BACK) }, {}, "a" },
         { "backspace on empty", { keyDown(KEY_BACK), keyDown(KEY_BACK) }, {}, "" },
         { "releases ignored", { keyUp(KEY_A), keyUp(KEY_RETURN) }, {}, "" },
+        // Characters are always taken unshifted; a shift key types nothing itself.
+        { "shift held", { keyDown(KEY_LSHIFT), keyDown(KEY_A), keyDown(KEY_1), keyDown(KEY_MINUS),
+                          keyDown(KEY_RSHIFT), keyDown(KEY_SLASH) }, {}, "a1-/" },
         { "quit", { keyDown(KEY_Q), keyDown(KEY_U), keyDown(KEY_I), keyDown(KEY_T), keyDown(KEY_RETURN) },
           { { CYAN, "quit" } }, "" },
         { "unknown command", { keyDown(KEY_A), keyDown(KEY_B), keyDown(KEY_C), keyDown(KEY_RETURN) },

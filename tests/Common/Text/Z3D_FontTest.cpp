@@ -124,6 +124,21 @@ TEST_F(FontTest, MissingFileFailsAndLeavesTheFontAsItWas)
     EXPECT_TRUE(textures->lookup("absent.png").isNull());
 }
 
+TEST_F(FontTest, LoadingAndCachingAreLogged)
+{
+    writeFontFile("probe", "16\n65=9\n");
+    FontManager manager;
+    manager.cacheFont(Font::createFont("probe", 16));
+    manager.cacheFont(Font::createFont("absent", 16));
+    EXPECT_THROW(manager.loadFonts(), GeneralException);
+    const std::string log = readFile("log.txt");
+    const std::string expected = "[CORE] Caching font: probe\n[CORE] Caching font: absent\n"
+                                 "[CORE] Loading font: probe\n[CORE] Loading font ini file: ./Fonts/probe.ini\n";
+    EXPECT_NE(log.find(expected), std::string::npos);
+    EXPECT_NE(log.find("[CORE] Loading font: absent\n[CORE] Loading font ini file: ./Fonts/absent.ini\n"),
+              std::string::npos);
+}
+
 TEST_F(FontTest, TextWidthSumsPixelWidthsAndUnloadKeepsTheGlyphs)
 {
     writeFontFile("probe", "16\n65=9\n66=4\n");

@@ -12,6 +12,7 @@
 #include "Base/Z3D_Log.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,21 @@ TEST_F(RendererTest, ApplyPassHandsEveryStateToTheDeviceInOrder)
     pass.alphaFunction = COMPAREFUNCTION_GREATER;
     pass.alphaReference = 0.0f;
     pass.pointSize = 50.0f;
-    device->clearCalls();
-    renderer->applyPass(pass);
-    EXPECT_EQ(device->transcript(), (std::vector<std::string>{
-        "setCullMode(2)", "setFillMode(2)", "setDepthEnabled(true)", "setDepthWriteEnabled(true)",
-        "setColorWriteMask(-1)", "setScissorEnabled(false)", "setStencilEnabled(true)",
-        "setTwoSidedStencilEnabled(true)", "setStencilOps(32, 32, 4)", "setAcwStencilOps(32, 32, 1)",
-        "setStencilFunction(1)", "setStencilReference(3)", "setStencilMask(-1)", "setStencilWriteMask(255)",
-        "setBlendEnabled(true)", "setBlendFactors(1, 3)", "setAlphaTestEnabled(true)", "setAlphaFunction(7, 0)",
-        "setFogEnabled(false)", "setFogMode(1)", "setFogStart(0)", "setFogEnd(5000)", "setFogDensity(1)",
-        "setFogColor((1, 1, 1, 1))", "setPointSpriteEnabled(false)", "setPointScaleEnabled(false)",
-        "setPointSize(50)", "setPointScale(0, 0, 0)" }));
+    // The overlay drawers reach the same operation as applyRenderPass.
+    using Apply = void (Renderer::*)(RenderPass&);
+    for (Apply apply : { &Renderer::applyPass, &Renderer::applyRenderPass }) {
+        device->clearCalls();
+        (renderer.get()->*apply)(pass);
+        EXPECT_EQ(device->transcript(), (std::vector<std::string>{
+            "setCullMode(2)", "setFillMode(2)", "setDepthEnabled(true)", "setDepthWriteEnabled(true)",
+            "setColorWriteMask(-1)", "setScissorEnabled(false)", "setStencilEnabled(true)",
+            "setTwoSidedStencilEnabled(true)", "setStencilOps(32, 32, 4)", "setAcwStencilOps(32, 32, 1)",
+            "setStencilFunction(1)", "setStencilReference(3)", "setStencilMask(-1)", "setStencilWriteMask(255)",
+            "setBlendEnabled(true)", "setBlendFactors(1, 3)", "setAlphaTestEnabled(true)", "setAlphaFunction(7, 0)",
+            "setFogEnabled(false)", "setFogMode(1)", "setFogStart(0)", "setFogEnd(5000)", "setFogDensity(1)",
+            "setFogColor((1, 1, 1, 1))", "setPointSpriteEnabled(false)", "setPointScaleEnabled(false)",
+            "setPointSize(50)", "setPointScale(0, 0, 0)" }));
+    }
 }
 
 TEST_F(RendererTest, RenderTargetBecomesCurrentWithItsActiveViewport)
@@ -109,6 +114,41 @@ TEST_F(RendererTest, RenderTextureGetsItsDeviceTextureBackWhenItWasReleased)
     EXPECT_EQ(device->names(), (std::vector<std::string>{ "createTexture", "setRenderTarget", "setViewport" }));
     EXPECT_NE(target->getColorSurface(), nullptr);
     renderer->setRenderTarget(*window);
+}
+
+// A cube face becomes the target without its device texture being made again, whatever its
+// colour handle says: the cube has its texture from construction.
+TEST_F(RendererTest, CubeFaceBecomesCurrentWithoutCreatingItsTexture)
+{
+    SharedPtr<RenderTextureCube> cube = textures->createRenderTextureCube("Cube", 64, false);
+    cube->setColorSurface(nullptr);
+    for (int face : { 0, 3, 5 }) {
+        SCOPED_TRACE(face);
+        device->clearCalls();
+        renderer->setRenderTextureFace(*cube, face);
+        EXPECT_EQ(device->transcript(),
+                  (std::vector<std::string>{ "setRenderTarget(" + device->objectName(cube.get()) + ", " +
+                                                 std::to_string(face) + ")",
+                                             "setViewport(" + device->objectName(cube->getActiveViewport()) + ")" }));
+        EXPECT_EQ(renderer->getRenderTarget(), cube.get());
+        EXPECT_FLOAT_EQ(getScreenWidth(), 64.0f);
+        EXPECT_FLOAT_EQ(getScreenHeight(), 64.0f);
+    }
+    renderer->setRenderTarget(*window);
+}
+
+// The device scene opened at construction is closed when the renderer goes.
+TEST_F(RendererTest, DestructionEndsTheOpenScene)
+{
+    auto second = std::make_unique<Renderer>(device.get());
+    device->clearCalls();
+    second.reset();
+    // Then the members go (the shadow declaration releases its device object).
+    const auto names = device->names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "endScene");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "endScene"), 1);
+    EXPECT_NE(readFile("log.txt").find("[CORE] Shutting down standard renderer\n"), std::string::npos);
 }
 
 TEST_F(RendererTest, ClearViewportUsesTheActiveViewportsSettings)
