@@ -2,10 +2,14 @@
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_Exceptions.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Core/Z3D_PtrBase.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -22,6 +26,10 @@ std::string logDuring(F&& f)
     f();
     return TestSupport::readFile("log.txt").substr(before.size());
 }
+
+struct ExceptionHolder : SharedObject
+{
+};
 
 }  // namespace
 
@@ -62,6 +70,11 @@ TEST(Exceptions, TextsAndCodes)
         make([] { return NotImplementedException("n"); }),
         make([] { return ParseException("C", "f", "a", "m"); }),
         make([] { return NullPointerException("C", "f", "a", "m"); }),
+        make([] { return ExceptionBase(4); }),
+        make([] { return BadLexicalCastException("b"); }),
+        make([] { return BadLexicalCastException("C", "f", "a", "m"); }),
+        make([] { return PointerExpiredException("C", "f", "a", "m"); }),
+        make([] { return OutOfBoundsException("C", "f", "a", "m"); }),
     };
     const Case expected[] = {
         {"General exception", 22, "[ERROR] Exception: General exception\n[ERROR] General exception created\n"},
@@ -79,6 +92,15 @@ TEST(Exceptions, TextsAndCodes)
         {"Exception 'm' occurred in class 'C' function 'f' with arguments 'a'", -1,
          "[ERROR] Exception: Exception 'm' occurred in class 'C' function 'f' with arguments 'a'\n"
          "[ERROR] Null pointer exception created\n"},
+        {"", 4, "[ERROR] Exception\n"},
+        {"b", -1, "[ERROR] Exception: b\n[ERROR] Bad lexical cast exception\n"},
+        {"Exception 'm' occurred in class 'C' function 'f' with arguments 'a'", -1,
+         "[ERROR] Exception: Exception 'm' occurred in class 'C' function 'f' with arguments 'a'\n"
+         "[ERROR] Bad lexical cast exception\n"},
+        {"Exception 'm' occurred in class 'C' function 'f' with arguments 'a'", -1,
+         "[ERROR] Exception: Exception 'm' occurred in class 'C' function 'f' with arguments 'a'\n"},
+        {"Exception 'm' occurred in class 'C' function 'f' with arguments 'a'", -1,
+         "[ERROR] Exception: Exception 'm' occurred in class 'C' function 'f' with arguments 'a'\n"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -133,6 +155,11 @@ TEST(Enforce, Predicates)
     EXPECT_EQ(enforce(p, "t", 1), p);
     int* null = nullptr;
     EXPECT_THROW(enforce(null, "t", 1), GeneralException);
+
+    const SharedPtr<ExceptionHolder> empty;
+    EXPECT_THROW(enforce(empty, "t", 1), GeneralException);
+    const SharedPtr<ExceptionHolder> held(new ExceptionHolder());
+    EXPECT_EQ(enforce(held, "t", 1).get(), held.get());
 }
 
 TEST(Enforce, CodeOnlyAndThrowException)
@@ -187,4 +214,51 @@ TEST(Log, EchoOnlyOnTheInstallingThread)
     clearLogEcho();
     logMessage("c");
     EXPECT_EQ(echoed, "a|DX9 b|");
+}
+
+TEST(Log, VersionLineNamesTheBuildDateAndTime)
+{
+    getLog();
+    const std::string text = TestSupport::readFile("log.txt");
+    // "Aug 24 2005" / "Aug 4 2005": month, day without padding, year; then "19:38:27".
+    const std::regex banner("={70}\nZelk 3D[^\n]*\nVersion 1\\.0 compiled [A-Z][a-z]{2} [1-9][0-9]? [0-9]{4} @ "
+                            "[0-9]{2}:[0-9]{2}:[0-9]{2}\n={70}\n");
+    EXPECT_TRUE(std::regex_search(text, banner, std::regex_constants::match_continuous)) << text.substr(0, 240);
+}
+
+TEST(Log, OpeningEmptiesAnEarlierFile)
+{
+    {
+        std::ofstream old("earlier.txt");
+        old << "[CORE] a line of an earlier run\n";
+    }
+    {
+        Logger logger("earlier.txt");
+        logger.writeChannel("DX9").write("modes: ").write(std::string("640x480@60Hz")).write("\n");
+    }
+    const std::string text = TestSupport::readFile("earlier.txt");
+    EXPECT_EQ(text.find("earlier run"), std::string::npos);
+    EXPECT_EQ(text.compare(0, 71, std::string(70, '=') + "\n"), 0);
+    const std::string tail = "[DX9] modes: 640x480@60Hz\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(Log, RawWritesAreNotEchoed)
+{
+    std::string echoed;
+    setLogEcho([&](const std::string& line) { echoed += line; });
+    getLog().writeChannel(LOGCHANNEL_DX9).write("piece").write(std::string(" and more\n"));
+    clearLogEcho();
+    EXPECT_EQ(echoed, "");
+    const std::string text = TestSupport::readFile("log.txt");
+    EXPECT_NE(text.find("[DX9] piece and more\n"), std::string::npos);
+}
+
+TEST(Exceptions, ShowWithoutADisplayPrintsCaptionAndMessage)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testing::internal::CaptureStderr();
+    GeneralException("Surface X has no vertices", 5).show();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZELK Exception: Surface X has no vertices\n");
 }
