@@ -7,14 +7,13 @@
 #include "Common/Core/Z3D_RenderContextBase.h"
 #include "Common/Texture/Z3D_Texture.h"
 
-#include <cassert>
-
 namespace Zelk3D {
 
 int ShaderBinding::getFragmentRegister() const
 {
+    // Callers test the fragment side first; a slip fails here instead of reading through null.
     const ShaderConstant* fsDecl = m_fsDecl;
-    assert(fsDecl);
+    Z3D_ENFORCE(fsDecl, "The fragment shader does not declare this binding");
     return fsDecl->getRegister();
 }
 

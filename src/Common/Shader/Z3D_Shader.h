@@ -28,7 +28,7 @@ public:
     const ShaderConstant* getFragmentDecl() const { return m_fsDecl; }
     void setVertexDecl(const ShaderConstant* decl) { m_vsDecl = decl; }
     void setFragmentDecl(const ShaderConstant* decl) { m_fsDecl = decl; }
-    // The fragment register; only for slots whose fragment side is bound.
+    // The fragment register; a slot whose fragment side is unbound fails the enforcement.
     int getFragmentRegister() const;
 
 protected:

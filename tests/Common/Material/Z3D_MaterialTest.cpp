@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 namespace Zelk3D {
@@ -209,6 +210,51 @@ TEST_F(MaterialTest, LayerSharesACachedTextureByName)
     EXPECT_EQ(xml.find("<Texture"), std::string::npos);
 }
 
+TEST_F(MaterialTest, LayerTextureOfAnyKindReadsBackAsA2DTextureOrTheCachedOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<SharedPtr<Texture>(const std::string&)> make;
+        bool cached;  // the texture is in the texture cache before the read
+    };
+    const std::vector<Case> cases = {
+        {"freecube.png", [](const std::string& n) { return SharedPtr<Texture>(new TextureCube(n)); }, false},
+        {"freevolume.png", [](const std::string& n) { return SharedPtr<Texture>(new Texture3D(n)); }, false},
+        {"cachedcube.png", [this](const std::string& n) { return SharedPtr<Texture>(textures->createCube(n, 8)); },
+         true},
+        {"cachedvolume.png",
+         [this](const std::string& n) { return SharedPtr<Texture>(textures->create3D(n, 4, 4, 4)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedPtr<Texture> written = c.make(c.name);
+        TextureLayer source("Reflection");
+        source.setTexture(written);
+        const std::string xml = write("Layer", source);
+
+        TextureLayer layer("Reflection");
+        LogCapture log;
+        read(xml, "Layer", layer);
+        const std::string lookupLine = std::string("Looking up ") + c.name + " in the texture cache";
+        ASSERT_FALSE(layer.getTexture().isNull());
+        EXPECT_EQ(layer.getTexture()->getName(), c.name);
+        EXPECT_EQ(layer.getTexture().get(), textures->lookup(c.name).get());
+        if (c.cached) {
+            EXPECT_EQ(layer.getTexture().get(), written.get());
+            EXPECT_EQ(log.count(lookupLine), 1);
+        } else {
+            EXPECT_EQ(layer.getTexture()->getTextureType(), TEXTURETYPE_2D);
+            EXPECT_EQ(log.count(lookupLine), 0);
+            // Read again, the name is taken: the 2D texture made by the first read is shared.
+            TextureLayer again("Reflection");
+            read(xml, "Layer", again);
+            EXPECT_EQ(again.getTexture().get(), layer.getTexture().get());
+            EXPECT_EQ(log.count(lookupLine), 1);
+        }
+    }
+}
+
 TEST_F(MaterialTest, UploadRunsOnce)
 {
     shaders->loadShaders();
@@ -316,6 +362,34 @@ TEST_F(MaterialManagerTest, SceneElementsRoundTripAndKeepTheFirstOfAName)
 
     other.removeMaterial(SharedPtr<Material>(new Material("Zeta")));
     EXPECT_TRUE(other.lookup("Zeta").isNull());
+}
+
+TEST_F(MaterialManagerTest, CacheOperationsLogAndClearKeepsTheDefault)
+{
+    shaders->loadShaders();
+    MaterialManager manager;
+    LogCapture log;
+    SharedPtr<Material> rock = manager.createMaterial("Rock");
+    manager.addMaterial(SharedPtr<Material>(new Material("Rock")));
+    EXPECT_EQ(manager.lookup("Rock").get(), rock.get());
+    manager.removeMaterial(rock);
+    manager.clear();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "MaterialManager is creating material: Rock",
+                             "Adding material: Rock to the material cache",
+                             "Adding material: Rock to the material cache",
+                             "Unable to add material Rock to the name cache. A material with this name is already "
+                             "stored in the cache",
+                             "Removing material: Rock from the material manager cache",
+                             "Clearing the material cache",
+                         }));
+    EXPECT_TRUE(manager.lookup("Rock").isNull());
+    EXPECT_TRUE(manager.lookup("Default").isNull());
+    ASSERT_FALSE(manager.getDefaultMaterial().isNull());
+    EXPECT_EQ(manager.getDefaultMaterial()->getName(), "Default");
+    Names none;
+    manager.enumerateMaterials(none);
+    EXPECT_TRUE(none.names.empty());
 }
 
 }  // namespace

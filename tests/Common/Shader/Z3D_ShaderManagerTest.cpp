@@ -7,6 +7,7 @@
 #include "Common/Serialization/Z3D_Serialization.h"
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace Zelk3D {
@@ -78,6 +79,43 @@ TEST_F(ShaderProgram, FragmentShaderXmlCarriesLanguageAndSource)
     EXPECT_NE(read.findConstant("ambientMap"), nullptr);  // reading compiles
 }
 
+TEST_F(ShaderProgram, ReadingCompilesExceptAVertexShaderWithoutSource)
+{
+    // A vertex shader written out and read back compiles again from the same source.
+    VertexShader written("Ortho", SHADERLANGUAGE_HLSL);
+    written.setSourceFile("./DX9Shaders/Ortho.vsh");
+    std::ostringstream out;
+    {
+        Serializer s(out);
+        s.write("Shader", written);
+        s.flush();
+    }
+    VertexShader vertex("Ortho", SHADERLANGUAGE_HLSL);
+    {
+        std::istringstream in(out.str());
+        Deserializer d(in);
+        ASSERT_TRUE(d.read("Shader", vertex));
+    }
+    EXPECT_EQ(vertex.getSourceFile(), "./DX9Shaders/Ortho.vsh");
+    EXPECT_EQ(context->compileCounts["./DX9Shaders/Ortho.vsh"], 1);
+    EXPECT_NE(vertex.findConstant("worldTransform"), nullptr);
+
+    // Without "Source" a vertex shader reads nothing and compiles nothing...
+    context->compileCounts.clear();
+    std::istringstream bare("<Shader/>");
+    Deserializer d(bare);
+    ASSERT_TRUE(d.enter("Shader"));
+    VertexShader unread("Ortho", SHADERLANGUAGE_HLSL);
+    unread.setSourceFile("kept.vsh");
+    unread.deserialize(d);
+    EXPECT_EQ(unread.getSourceFile(), "kept.vsh");
+    EXPECT_TRUE(context->compileCounts.empty());
+    // ...while a fragment shader compiles its empty source path, and the compiler's failure surfaces.
+    FragmentShader fragment("Copy", SHADERLANGUAGE_HLSL);
+    EXPECT_THROW(fragment.deserialize(d), GeneralException);
+    EXPECT_EQ(context->compileCounts[""], 1);
+}
+
 TEST_F(ShaderProgram, VertexShaderWithoutSourceTextFails)
 {
     std::istringstream in("<Shader><Source/></Shader>");
@@ -106,6 +144,18 @@ SharedPtr<ShaderPair> pairFromSources(const std::string& vertex, const std::stri
     SharedPtr<ShaderPair> pair(new ShaderPair("Test"));
     pair->setShaders(vs, fs);
     return pair;
+}
+
+// The line of the source file that holds the text (enforcement codes are source lines).
+int lineOf(const std::string& file, const std::string& text)
+{
+    std::ifstream in(TestSupport::sourceFolder() / file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.find(text) != std::string::npos) return n;
+    }
+    ADD_FAILURE() << text << " not in " << file;
+    return -1;
 }
 
 const char* kPosition = "layout(location = Z3D_IN_POSITION0) in vec4 p;\n";
@@ -175,6 +225,51 @@ TEST_F(ShaderPairBinding, WrongTypeFailsAndLeavesLaterSlotsUnbound)
     }
 }
 
+TEST_F(ShaderPairBinding, TextureSlotsUploadAlwaysAndSampleOnlyWhereDeclared)
+{
+    SharedPtr<ShaderPair> pair = pairFromSources(
+        std::string(kPosition) + "void main() { gl_Position = p; }\n",
+        "layout(binding = 2) uniform sampler2D diffuseMap;\n"
+        "void main() { oC0 = texture(diffuseMap, vec2(0.5)); }\n");
+    pair->bindAutomatic();
+    SharedPtr<Texture2D> texture = textures->create2D("slot.png", 4, 4);
+    context->clearCalls();
+
+    pair->ambientMap.set(*texture);  // declared nowhere: uploaded all the same
+    pair->diffuseMap.set(*texture);
+    EXPECT_EQ(context->transcript(),
+              (std::vector<std::string>{"uploadTexture(#1)", "uploadTexture(#1)", "setTexture(2, #1)"}));
+
+    EXPECT_EQ(pair->diffuseMap.getFragmentRegister(), 2);
+    try {
+        pair->ambientMap.getFragmentRegister();
+        FAIL() << "an unbound fragment side gave a register";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ(e.message(), "Enforcement 'fsDecl' failed with message 'The fragment shader does not declare "
+                               "this binding' in file 'src/Common/Shader/Z3D_Shader.cpp'");
+        EXPECT_EQ(e.code(), lineOf("src/Common/Shader/Z3D_Shader.cpp", "Z3D_ENFORCE(fsDecl,"));
+    }
+}
+
+TEST_F(ShaderPairBinding, PairsWithoutShadersFailOnTheEmptyPointer)
+{
+    const std::vector<std::function<void(ShaderPair&)>> uses = {
+        [](ShaderPair& p) { p.bindAutomatic(); },
+        [](ShaderPair& p) { p.upload(); },
+        [](ShaderPair& p) { p.defineMacro("ENABLE_SKINNING", "1"); },
+        [](ShaderPair& p) { p.bind(p.shininess, "shininess"); },
+    };
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        SCOPED_TRACE(i);
+        ShaderPair empty("Empty");
+        EXPECT_THROW(uses[i](empty), NullPointerException);
+        // With only a vertex shader the fragment side is still missing.
+        SharedPtr<ShaderPair> half = pairFromSources(std::string(kPosition) + "void main() { gl_Position = p; }\n", "");
+        half->setFragmentShader(SharedPtr<FragmentShader>());
+        EXPECT_THROW(uses[i](*half), NullPointerException);
+    }
+}
+
 TEST_F(ShaderManagerTest, LoadingBuildsTheBuiltInPairsAndSharesFiles)
 {
     LogCapture log;
@@ -223,6 +318,18 @@ TEST_F(ShaderManagerTest, UnknownPairLogsAndThrows)
     shaders->releaseShaders();
     EXPECT_THROW(shaders->getShader("Overlay"), GeneralException);
     EXPECT_TRUE(shaders->getAmbientShader().isNull());
+}
+
+TEST_F(ShaderManagerTest, AddingUnderACachedNameReplacesThePair)
+{
+    shaders->loadShaders();
+    SharedPtr<ShaderPair> first = shaders->getShader("Copy");
+    SharedPtr<ShaderPair> replacement(new ShaderPair("Copy"));
+    LogCapture log;
+    shaders->addShader(replacement);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Adding shader Copy to the shader cache"});
+    EXPECT_EQ(shaders->getShader("Copy").get(), replacement.get());
+    EXPECT_NE(first.get(), replacement.get());
 }
 
 // Names each built-in pair's shaders must declare with these types: the automatic bindings the
