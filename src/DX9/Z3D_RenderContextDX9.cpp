@@ -199,7 +199,8 @@ void RenderContext::setRenderTarget(RenderTexture2D& target)
     const SharedPtr<Texture2D> textureResource = target.getTexture();
     GfxTexture* texture =
         textureResource.isValid() ? static_cast<GfxTexture*>(textureResource->getDeviceObject()) : nullptr;
-    Z3D_ENFORCE(texture != 0, "Render Texture not created");
+    // The failure message quotes this check as written: keep it without blanks.
+    Z3D_ENFORCE(texture!=0, "Render Texture not created");
     GfxSurface* texSurface = nullptr;
     Z3D_ENFORCE_DEVICE(texture->getSurfaceLevel(0, &texSurface), "texture->GetSurfaceLevel(0, &texSurface)",
                        "Unable to get texture surface level");

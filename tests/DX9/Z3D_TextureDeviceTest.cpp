@@ -294,7 +294,7 @@ TEST(TextureDeviceTest, RenderTextureDeviceObjectsAreReleasedOnce)
     // A released render texture is not drawn into through a stale handle.
     target.setColorSurface(texture);
     expectEnforcement([&] { context.setRenderTarget(target); },
-                      std::string("Enforcement 'texture != 0' failed with message 'Render Texture not created' in file '") +
+                      std::string("Enforcement 'texture!=0' failed with message 'Render Texture not created' in file '") +
                           kFormatFile + "'");
     target.setColorSurface(nullptr);
 }
