@@ -83,6 +83,62 @@ TEST(DeviceResetTest, LeavingFullScreenTakesTheBackBufferSizeAndTheWindowedStyle
     EXPECT_TRUE(context.isInScene());
 }
 
+TEST(DeviceResetTest, PresentParametersFollowTheConfiguration)
+{
+    RenderContext& context = dx9Context();
+    Config& active = dx9Config();
+    const Config original = active;
+    struct PresentCase
+    {
+        const char* name;
+        bool windowed, vsync;
+        std::int32_t format;
+        std::uint32_t width, height;
+        Platform::Format backBufferFormat;
+        bool deviceWindow;
+        std::uint32_t interval;
+    } cases[] = {
+        // Full screen: the display mode's size and format, no device window.
+        {"full screen, no vsync", false, false, 6, kWindowSize, kWindowSize, Platform::Format::R5G6B5, false,
+         Platform::PRESENT_INTERVAL_IMMEDIATE},
+        // Windowed: the device takes the window's client size and writes it back.
+        {"windowed, vsync", true, true, 3, kWindowSize, kWindowSize, Platform::Format::X8R8G8B8, true,
+         Platform::PRESENT_INTERVAL_DEFAULT},
+        {"windowed, no vsync", true, false, 3, kWindowSize, kWindowSize, Platform::Format::X8R8G8B8, true,
+         Platform::PRESENT_INTERVAL_IMMEDIATE},
+    };
+    for (const PresentCase& c : cases) {
+        Config next = original;
+        next.Windowed = c.windowed;
+        next.VSync = c.vsync;
+        next.displayMode.format = c.format;
+        // A windowed mode names another size: the window's own is what the device takes.
+        next.displayMode.width = c.windowed ? 48 : c.width;
+        next.displayMode.height = c.windowed ? 40 : c.height;
+        context.releaseRenderTarget(dx9Window());
+        context.reset(next);
+        active = next;
+        const Platform::PresentParameters& params = dx9Device().presentParameters();
+        EXPECT_EQ(c.windowed, params.windowed) << c.name;
+        EXPECT_EQ(c.width, params.backBufferWidth) << c.name;
+        EXPECT_EQ(c.height, params.backBufferHeight) << c.name;
+        EXPECT_EQ(c.backBufferFormat, params.backBufferFormat) << c.name;
+        EXPECT_EQ(c.deviceWindow, params.deviceWindow != nullptr) << c.name;
+        EXPECT_EQ(c.interval, params.presentationInterval) << c.name;
+        EXPECT_EQ(1u, params.backBufferCount) << c.name;
+        EXPECT_EQ(Platform::SwapEffect::Flip, params.swapEffect) << c.name;
+        EXPECT_TRUE(params.enableAutoDepthStencil) << c.name;
+        EXPECT_EQ(Platform::Format::D24S8, params.autoDepthStencilFormat) << c.name;
+        EXPECT_EQ(0u, params.multiSampleType) << c.name;
+        EXPECT_EQ(0u, params.fullScreenRefreshRate) << c.name;
+        EXPECT_TRUE(context.isInScene()) << c.name;
+    }
+    active = original;
+    dx9Window().resize(kWindowSize, kWindowSize);
+    resetFrame(0xFFFF0000u);
+    EXPECT_EQ(0xFF0000u, windowPixel(5, 5));
+}
+
 TEST(DeviceResetTest, RefusedResetReachesTheCaller)
 {
     RenderContext& context = dx9Context();

@@ -2,12 +2,16 @@
 // packed colours, and the read-before-write that keeps a repeated state off the device.
 #include "DX9/Z3D_DX9TestContext.h"
 
+#include "Base/Z3D_Exceptions.h"
+#include "Common/Render/Z3D_Viewport.h"
 #include "Platform/GfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Zelk3D::DX9 {
@@ -16,6 +20,7 @@ namespace {
 using namespace Platform;
 using TestSupport::dx9Context;
 using TestSupport::dx9Device;
+using TestSupport::resetFrame;
 
 std::uint32_t bits(float value)
 {
@@ -145,6 +150,92 @@ TEST(RenderStateTest, ScissorRectangleIsTruncatedTowardZero)
     EXPECT_EQ(20, rect.top);
     EXPECT_EQ(110, rect.right);
     EXPECT_EQ(220, rect.bottom);
+}
+
+struct ConstantCase
+{
+    const char* name;
+    std::function<void(RenderContext&, int)> set;
+    bool pixelStage;
+    std::vector<float> expected;  // whole registers, four floats each
+};
+
+TEST(RenderStateTest, ConstantFormsFillTheirRegistersFromTheGivenOne)
+{
+    Matrix4f matrix;
+    for (int i = 0; i < 16; ++i) matrix.begin()[i] = static_cast<float>(i + 1);
+    const ConstantCase cases[] = {
+        {"vertex matrix, rows as stored", [&](RenderContext& c, int r) { c.setVertexShaderConstant(r, matrix); }, false,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"pixel matrix, transposed", [&](RenderContext& c, int r) { c.setFragmentShaderConstant(r, matrix); }, true,
+         {1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16}},
+        {"vertex vector4", [](RenderContext& c, int r) { c.setVertexShaderConstant(r, Vector4(1, 2, 3, 4)); }, false,
+         {1, 2, 3, 4}},
+        {"vertex vector3, w 1", [](RenderContext& c, int r) { c.setVertexShaderConstant(r, Vector3(5, 6, 7)); }, false,
+         {5, 6, 7, 1}},
+        {"vertex vector2, z and w 1", [](RenderContext& c, int r) { c.setVertexShaderConstant(r, Vector2(8, 9)); },
+         false, {8, 9, 1, 1}},
+        {"vertex float replicated", [](RenderContext& c, int r) { c.setVertexShaderConstant(r, 0.25f); }, false,
+         {0.25f, 0.25f, 0.25f, 0.25f}},
+        {"pixel vector4", [](RenderContext& c, int r) { c.setFragmentShaderConstant(r, Vector4(-1, -2, -3, -4)); }, true,
+         {-1, -2, -3, -4}},
+        {"pixel vector3, w 1", [](RenderContext& c, int r) { c.setFragmentShaderConstant(r, Vector3(5, 6, 7)); }, true,
+         {5, 6, 7, 1}},
+        {"pixel vector2, z and w 1", [](RenderContext& c, int r) { c.setFragmentShaderConstant(r, Vector2(8, 9)); },
+         true, {8, 9, 1, 1}},
+        {"pixel float replicated", [](RenderContext& c, int r) { c.setFragmentShaderConstant(r, -3.5f); }, true,
+         {-3.5f, -3.5f, -3.5f, -3.5f}},
+    };
+    const int reg = 7;
+    for (const ConstantCase& c : cases) {
+        // The registers around the written ones keep a marker: a form writes only its own.
+        const std::size_t count = c.expected.size() / 4;
+        std::vector<float> marker((count + 2) * 4, 99.0f);
+        if (c.pixelStage) {
+            dx9Device().setPixelShaderConstantF(reg - 1, marker.data(), static_cast<std::uint32_t>(count + 2));
+        } else {
+            dx9Device().setVertexShaderConstantF(reg - 1, marker.data(), static_cast<std::uint32_t>(count + 2));
+        }
+        c.set(dx9Context(), reg);
+        std::vector<float> registers((count + 2) * 4);
+        if (c.pixelStage) {
+            ASSERT_EQ(S_OK, dx9Device().getPixelShaderConstantF(reg - 1, registers.data(), static_cast<std::uint32_t>(count + 2)));
+        } else {
+            ASSERT_EQ(S_OK, dx9Device().getVertexShaderConstantF(reg - 1, registers.data(), static_cast<std::uint32_t>(count + 2)));
+        }
+        std::vector<float> expected(4, 99.0f);
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        expected.insert(expected.end(), 4, 99.0f);
+        EXPECT_EQ(expected, registers) << c.name;
+    }
+}
+
+TEST(RenderStateTest, RefusedViewportLogsItsSizeAndFails)
+{
+    RenderContext& context = dx9Context();
+    resetFrame();
+    // Wider than the 64-pixel window.
+    const Zelk3D::Viewport tooWide(false, 0.0f, 0.0f, 100.0f, 30.0f);
+    try {
+        context.setViewport(tooWide);
+        ADD_FAILURE() << "a viewport outside the target was set";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ("Enforcement 'm_device->SetViewport(&viewportD3D)' failed with message 'Unable to set viewport' in "
+                  "file 'src/DX9/Z3D_RenderContextDX9.cpp'",
+                  e.message());
+    }
+    EXPECT_EQ("Dims: 100x30", TestSupport::dx9LogLines().back());
+
+    const Zelk3D::Viewport inside(false, 4.0f, 6.0f, 20.0f, 10.0f);
+    context.setViewport(inside);
+    Platform::Viewport set{};
+    ASSERT_EQ(S_OK, dx9Device().getViewport(set));
+    const std::array<std::uint32_t, 4> expected = {4, 6, 20, 10};
+    const std::array<std::uint32_t, 4> rectangle = {set.x, set.y, set.width, set.height};
+    EXPECT_EQ(expected, rectangle);
+    EXPECT_EQ(0.0f, set.minZ);
+    EXPECT_EQ(1.0f, set.maxZ);
+    resetFrame();
 }
 
 }  // namespace

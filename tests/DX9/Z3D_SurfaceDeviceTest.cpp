@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,69 @@ TEST(SurfaceDeviceTest, DeclarationElementsFollowTheStreams)
                   e.message());
     }
     EXPECT_EQ(nullptr, odd.getDeviceDeclaration());
+}
+
+TEST(SurfaceDeviceTest, DeclarationTypesAndUsagesTakeTheDevicesNumbers)
+{
+    using Platform::DeclType;
+    using Platform::DeclUsage;
+    struct Row { std::int32_t type; std::int32_t usage; std::int32_t index; DeclType deviceType; DeclUsage deviceUsage; std::uint16_t offset; };
+    // Offsets run on by each element's size; colour and usages past binormal skip the device's
+    // own usages 8 and 9.
+    const Row rows[] = {
+        {COMPONENTTYPE_FLOAT3, VERTEXUSAGE_POSITION, 0, DeclType::Float3, DeclUsage::Position, 0},
+        {COMPONENTTYPE_FLOAT4, VERTEXUSAGE_BLENDWEIGHT, 0, DeclType::Float4, DeclUsage::BlendWeight, 12},
+        {COMPONENTTYPE_COLOR, VERTEXUSAGE_BLENDINDICES, 0, DeclType::Color, DeclUsage::BlendIndices, 28},
+        {COMPONENTTYPE_FLOAT3, VERTEXUSAGE_NORMAL, 0, DeclType::Float3, DeclUsage::Normal, 32},
+        {COMPONENTTYPE_FLOAT1, VERTEXUSAGE_PSIZE, 0, DeclType::Float1, DeclUsage::PSize, 44},
+        {COMPONENTTYPE_FLOAT2, VERTEXUSAGE_TEXCOORD, 3, DeclType::Float2, DeclUsage::TexCoord, 48},
+        {COMPONENTTYPE_FLOAT3, VERTEXUSAGE_TANGENT, 0, DeclType::Float3, DeclUsage::Tangent, 56},
+        {COMPONENTTYPE_FLOAT3, VERTEXUSAGE_BINORMAL, 0, DeclType::Float3, DeclUsage::Binormal, 68},
+        {COMPONENTTYPE_COLOR, VERTEXUSAGE_COLOR, 1, DeclType::Color, DeclUsage::Color, 80},
+        {COMPONENTTYPE_FLOAT1, VERTEXUSAGE_FOG, 0, DeclType::Float1, DeclUsage::Fog, 84},
+        {COMPONENTTYPE_FLOAT1, VERTEXUSAGE_DEPTH, 0, DeclType::Float1, DeclUsage::Depth, 88},
+        {COMPONENTTYPE_FLOAT1, VERTEXUSAGE_SAMPLE, 0, DeclType::Float1, DeclUsage::Sample, 92},
+    };
+    RenderContext& context = dx9Context();
+    {
+        VertexDecl decl;
+        VertexStream stream;
+        for (const Row& row : rows) stream.addElement(VertexElement(row.type, row.usage, row.index));
+        decl.setStream(3, stream);
+        context.createVertexDeclaration(decl);
+        ASSERT_NE(nullptr, decl.getDeviceDeclaration());
+        const auto& elements = static_cast<Platform::GfxVertexDecl*>(decl.getDeviceDeclaration())->elements();
+        ASSERT_GE(elements.size(), std::size(rows));
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            EXPECT_EQ(3u, elements[i].stream) << i;
+            EXPECT_EQ(rows[i].offset, elements[i].offset) << i;
+            EXPECT_EQ(rows[i].deviceType, elements[i].type) << i;
+            EXPECT_EQ(rows[i].deviceUsage, elements[i].usage) << i;
+            EXPECT_EQ(rows[i].index, elements[i].usageIndex) << i;
+        }
+        context.destroyVertexDeclaration(decl);
+        EXPECT_EQ(nullptr, decl.getDeviceDeclaration());
+        // Destroying what is not there only logs.
+        const std::size_t before = dx9LogLines().size();
+        context.destroyVertexDeclaration(decl);
+        const std::vector<std::string> lines = dx9LogLines();
+        EXPECT_EQ(std::vector<std::string>{"Destroying vertex declaration"},
+                  std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()));
+    }
+
+    VertexDecl unknownUsage;
+    VertexStream beyond;
+    beyond.addElement(VertexElement(COMPONENTTYPE_FLOAT1, VERTEXUSAGE_SAMPLE + 1, 0));
+    unknownUsage.setStream(0, beyond);
+    try {
+        context.createVertexDeclaration(unknownUsage);
+        ADD_FAILURE() << "usage past the table accepted";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ("Enforcement 'false' failed with message 'Unsupported feature' in file "
+                  "'src/DX9/Z3D_RenderContextShadersDX9.cpp'",
+                  e.message());
+    }
+    EXPECT_EQ(nullptr, unknownUsage.getDeviceDeclaration());
 }
 
 }  // namespace
