@@ -129,8 +129,11 @@ TEST(TextureDeviceTest, CreationRefusesAFormatWithoutDeviceFormatAndCreatesOnce)
     EXPECT_EQ(std::vector<std::string>{"Texture is already created"},
               std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()));
     context.releaseTexture(texture);
-    context.releaseTexture(texture);  // nothing left: no second release
+    EXPECT_EQ("Releasing texture: R8G8B8A8", dx9LogLines().back());
+    const std::size_t released = dx9LogLines().size();
+    context.releaseTexture(texture);  // nothing left: no second release, no log line
     EXPECT_EQ(nullptr, texture.getDeviceObject());
+    EXPECT_EQ(released, dx9LogLines().size());
 }
 
 TEST(TextureDeviceTest, TextureWithoutImagesIsNotMarkedUploaded)
