@@ -195,6 +195,30 @@ TEST_F(MaterialTest, ReadingFallsBackOnAbsentAndUnknownTexts)
     EXPECT_THROW(read("<Material><OpacityMap/></Material>", "Material", noOpacity), NullPointerException);
 }
 
+TEST(TextureLayerKeywords, FilterAndAddressTextsBothWays)
+{
+    const std::pair<TextureFilter, const char*> filters[] = {
+        {TEXTUREFILTER_NONE, "none"},           {TEXTUREFILTER_POINT, "point"},
+        {TEXTUREFILTER_LINEAR, "linear"},       {TEXTUREFILTER_ANISOTROPIC, "anisotropic"},
+        {TEXTUREFILTER_FLATCUBIC, "flatcubic"}, {TEXTUREFILTER_GAUSSIANCUBIC, "gaussiancubic"}};
+    for (const auto& f : filters) {
+        EXPECT_EQ(textureFilterToString(f.first), f.second);
+        EXPECT_EQ(parseTextureFilter(f.second), f.first);
+    }
+    const std::pair<TextureAddress, const char*> addresses[] = {{TEXTUREADDRESS_WRAP, "wrap"},
+                                                                {TEXTUREADDRESS_MIRROR, "mirror"},
+                                                                {TEXTUREADDRESS_CLAMP, "clamp"},
+                                                                {TEXTUREADDRESS_BORDER, "border"}};
+    for (const auto& a : addresses) {
+        EXPECT_EQ(textureAddressToString(a.first), a.second);
+        EXPECT_EQ(parseTextureAddress(a.second), a.first);
+    }
+    for (const char* unknown : {"", "Linear", "gaussian", "none "}) {
+        EXPECT_EQ(parseTextureFilter(unknown), TEXTUREFILTER_LINEAR) << unknown;
+        EXPECT_EQ(parseTextureAddress(unknown), TEXTUREADDRESS_WRAP) << unknown;
+    }
+}
+
 TEST_F(MaterialTest, LayerSharesACachedTextureByName)
 {
     SharedPtr<Texture2D> cached = textures->create2D("wall.png", 4, 4);
