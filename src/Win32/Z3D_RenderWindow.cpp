@@ -113,7 +113,8 @@ RenderWindow::RenderWindow(const std::string& name, std::int32_t width, std::int
         logToChannel(LOGCHANNEL_ERROR, "Unable to create window: " + m_handle->error());
     }
     setWindowProcedure(m_handle.get(), &windowProcedure);
-    show(true);
+    // Shown without show(): the visible flag records only what show was given.
+    m_handle->show(true);
     sizeGuiRoot(m_width, m_height);
 }
 

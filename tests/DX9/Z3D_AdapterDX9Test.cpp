@@ -240,4 +240,67 @@ TEST(AdapterDX9, MinimumRequirements)
     }
 }
 
+// An engine whose adapter list holds the given adapters, as detection would leave it.
+class EngineWithAdapters : public DX9::Engine
+{
+public:
+    explicit EngineWithAdapters(std::vector<AdapterBase*> adapters) : DX9::Engine("configure")
+    {
+        m_adapters = std::move(adapters);
+    }
+};
+
+TEST(AdapterDX9, ConfigureChecksTheAdapterBeforeTheWindowExists)
+{
+    const std::string file = "src/DX9/Z3D_EngineDX9.cpp";
+
+    // No adapter named and none detected.
+    {
+        EngineWithAdapters engine({});
+        try {
+            engine.configure(Config());
+            ADD_FAILURE() << "configured without adapters";
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), "Enforcement 'firstAdapter != adapterEnd()' failed with message 'No adapters found!' "
+                                   "in file '" + file + "'");
+            EXPECT_EQ(e.code(), lineOf(file, "Z3D_ENFORCE(firstAdapter != adapterEnd()"));
+        }
+        EXPECT_EQ(engine.getRenderWindow(), nullptr);
+    }
+
+    // A configuration naming no adapter takes the first detected one (the requested configuration
+    // still names none); one that falls short stops configure before the window is made.
+    FakeSystem weak = typicalSystem();
+    weak.caps.pixelShaderMajor = 1;
+    weak.caps.pixelShaderMinor = 0;
+    FakeSystem good = typicalSystem();
+    auto* first = new DX9::Adapter(0, weak.queries());
+    auto* second = new DX9::Adapter(1, good.queries());
+    EngineWithAdapters engine({first, second});
+    logMessage("configure marker");
+    try {
+        engine.configure(Config());
+        ADD_FAILURE() << "a pixel shader 1.0 adapter passed";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ(e.message(), "Exception 'Device doesn't meet minimum requirements!' occurred in file '" + file +
+                                   "' line:" + std::to_string(lineOf(file, "Z3D_THROW(GeneralException, \"Device doesn't meet")));
+    }
+    EXPECT_EQ(engine.getConfig().adapter, first);
+    EXPECT_EQ(engine.getRequestedConfig().adapter, nullptr);
+    EXPECT_EQ(engine.getRenderWindow(), nullptr);
+    const std::string log = logAfter("configure marker");
+    const std::string expected = "[CORE] Configuring engine\n[CORE] Evaluating adapter\n"
+                                 "[CORE] Evaluating adapter: d.dllWHQL Level: Yes\n[ERROR] ";
+    EXPECT_EQ(log.substr(0, expected.size()), expected);
+    EXPECT_EQ(log.find("Creating render window"), std::string::npos);
+
+    // A named adapter is checked, whichever comes first, and both configurations keep it.
+    Config named;
+    named.adapter = first;
+    EXPECT_THROW(engine.configure(named), GeneralException);
+    EXPECT_EQ(engine.getConfig().adapter, first);
+    EXPECT_EQ(engine.getRequestedConfig().adapter, first);
+    EXPECT_EQ(engine.getRenderWindow(), nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The whole engine on the real device, offscreen: start-up and frames read back, the window
 // procedure's reconfigurations once configured, the shut-down order, and the program itself
 // ended by a signal. The engine is one per process, so each scenario runs in a child process.
+#include "Base/Z3D_AdapterBase.h"
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Exceptions.h"
 #include "Base/Z3D_InputManagerBase.h"
@@ -190,6 +191,74 @@ TEST(EngineRun, FramesClearToTheViewportColourAndTheShownConsoleDrawsItsPanelAnd
         getEngine()->frame();
         pixels = readWindow(width, height);
         EXPECT_EQ(pixels[0], 0x0000FF00u);
+    });
+}
+
+// Records the elapsed times that the input manager hands its handlers.
+struct ElapsedRecorder : InputHandler
+{
+    std::vector<float> elapsed;
+    void onInput(const InputEvent&) override {}
+    void update(float seconds) override { elapsed.push_back(seconds); }
+};
+
+TEST(EngineRun, StartUpLogsItsStepsChoosesTheFirstAdapterAndFramesHandInputTheTimersTime)
+{
+    runAlone([] {
+        startEngine(320, 240);
+        EngineBase* engine = getEngine();
+        ASSERT_NE(engine->adapterBegin(), engine->adapterEnd());
+        const AdapterBase* adapter = *engine->adapterBegin();
+        EXPECT_EQ(getConfig().adapter, adapter);
+        EXPECT_EQ(engine->getRequestedConfig().adapter, nullptr);
+
+        const std::string rule = "[DX9] " + std::string(61, '=');
+        expectInOrder(TestSupport::readFile("log.txt"),
+                      {"[CORE] Creating geometry manager", "[CORE] Loading fonts", "[CORE] Creating Direct3D COM object",
+                       "[CORE] Detecting available display adapters", "[CORE] Found 1 display adapters",
+                       "[CORE] Detected display adapter", rule, "[DX9] Driver information: ", rule,
+                       "[DX9] Creating input manager", "[DX9] Creating Direct Input COM object",
+                       "[DX9] Creating high-precision timer", "[CORE] Starting timer", "[CORE] Configuring engine",
+                       "[CORE] Evaluating adapter", "[CORE] Evaluating adapter: " + adapter->getName(),
+                       "[CORE] Creating render window", "[CORE] Dimensions: 320x240 Windowed",
+                       "[CORE] Creating render context", "[CORE] Initializing renderer",
+                       "[CORE] Setting display mode to:320x240x32 Windowed", "[CORE] Creating renderer",
+                       "[CORE] Creating render passes", "[CORE] Enumerating input devices", "[DX9] Enumerating keyboards",
+                       "[DX9] Enumerating joysticks", "[DX9] Enumerating mouses", "[CORE] Bringing up the console"});
+
+        // The window's own viewport, then the full-window one, which is active.
+        RenderWindowBase* window = getRenderWindow();
+        ASSERT_EQ(window->getNumViewports(), 2);
+        Zelk3D::Viewport* active = window->getActiveViewport();
+        EXPECT_EQ(active, window->setViewport(1, window->getViewport(1)));
+        EXPECT_EQ(active->getTarget(), window);
+        EXPECT_TRUE(active->isRelative());
+        EXPECT_EQ(active->getLeft(), 0);
+        EXPECT_EQ(active->getTop(), 0);
+        EXPECT_EQ(active->getWidth(), 320);
+        EXPECT_EQ(active->getHeight(), 240);
+        EXPECT_TRUE(active->getClearColorBuffer());
+        EXPECT_TRUE(active->getClearDepthBuffer());
+        EXPECT_TRUE(active->getClearStencilBuffer());
+        const GColor4<float> black = active->getClearColor();
+        EXPECT_EQ(black.r, 0.0f);
+        EXPECT_EQ(black.g, 0.0f);
+        EXPECT_EQ(black.b, 0.0f);
+        EXPECT_EQ(black.a, 1.0f);
+
+        // The input manager gets the timer's time itself: a jump of the timer between two frames
+        // reaches the handlers whole.
+        ElapsedRecorder recorder;
+        getInputManager()->addInputHandler(&recorder);
+        engine->frame();
+        const float first = getTimer()->getTime();
+        getTimer()->setTime(first + 100.0f);
+        engine->frame();
+        const float second = getTimer()->getTime();
+        EXPECT_GE(second, first + 100.0f);
+        ASSERT_EQ(recorder.elapsed.size(), 1u);
+        EXPECT_EQ(recorder.elapsed[0], second - first);
+        getInputManager()->removeInputHandler(&recorder);
     });
 }
 

@@ -181,6 +181,10 @@ TEST(RenderWindow, ResizeRecordsTheSizeAndSizesTheGuiButNotTheWindow)
     EXPECT_EQ(window.getClientRect().bottom, 480);
 
     window.setCaption("DROMELK - Sollmira!");
+    // The flag is the last value given to show; the window is shown whatever it was.
+    EXPECT_FALSE(window.isVisible());
+    window.show(true);
+    EXPECT_TRUE(window.isVisible());
     window.show(false);
     EXPECT_FALSE(window.isVisible());
     GUI::Controller::destroyInstance();
