@@ -258,6 +258,8 @@ void Image::fitToPowerOfTwo()
 SharedPtr<Image> Image::halfSize() const
 {
     Z3D_ENFORCE(m_width > 1 || m_height > 1, "Unable to halve an image of one pixel");
+    // A side of no pixels (a file may say so) leaves no block to read.
+    Z3D_ENFORCE(m_width > 0 && m_height > 0, "Unable to halve an image without pixels");
     const std::int32_t width = std::max(m_width / 2, 1);
     const std::int32_t height = std::max(m_height / 2, 1);
     SharedPtr<Image> half(new Image(width, height, m_type));

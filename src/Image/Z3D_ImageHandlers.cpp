@@ -37,6 +37,10 @@ std::int64_t remainingBytes(std::istream& in)
     return static_cast<std::int64_t>(end - start);
 }
 
+// ---- JPEG --------------------------------------------------------------------------------------
+
+const Platform::JpegResult IJL_OK = Platform::JPEG_OK;
+
 // ---- Targa -------------------------------------------------------------------------------------
 
 const std::size_t TGA_HEADER_SIZE = 18;
@@ -250,8 +254,8 @@ bool JPEGHandler::canHandle(const std::string& extension)
 void JPEGHandler::read(Image& image)
 {
     Platform::JpegReader reader;
-    Platform::JpegResult jpegResult = reader.init();
-    Z3D_ENFORCE(jpegResult == Platform::JPEG_OK, "IJL failed to initialize");
+    Platform::JpegResult ijlerr = reader.init();
+    Z3D_ENFORCE(ijlerr == IJL_OK, "IJL failed to initialize");
     Z3D_ENFORCE(m_inputStream, "No valid input stream");
 
     std::istream& in = *m_inputStream;
@@ -265,8 +269,8 @@ void JPEGHandler::read(Image& image)
         bytesRead = static_cast<std::size_t>(in.gcount());
     }
 
-    jpegResult = reader.readParams(bytes.data(), bytesRead);
-    Z3D_ENFORCE(jpegResult == Platform::JPEG_OK, "Unable to read JPEG file");
+    ijlerr = reader.readParams(bytes.data(), bytesRead);
+    Z3D_ENFORCE(ijlerr == IJL_OK, "Unable to read JPEG file");
     if (reader.channels() == 1) {
         Z3D_THROW(GeneralException, "JPEG must have 3 channels");
     }
@@ -275,8 +279,8 @@ void JPEGHandler::read(Image& image)
     }
 
     image.create(reader.width(), reader.height(), IMAGETYPE_R8G8B8, 0);
-    jpegResult = reader.readImage(image.data(), image.width(), image.height());
-    Z3D_ENFORCE(jpegResult == Platform::JPEG_OK, "Unable to load image");
+    ijlerr = reader.readImage(image.data(), image.width(), image.height());
+    Z3D_ENFORCE(ijlerr == IJL_OK, "Unable to load image");
     image.convert(IMAGETYPE_R8G8B8A8);
 }
 

@@ -9,6 +9,15 @@
 #include <cctype>
 
 namespace Zelk3D {
+namespace {
+
+// Lets a cache check read as "no image of that name yet".
+bool operator!(const SharedPtr<Image>& image)
+{
+    return image.isNull();
+}
+
+}  // namespace
 
 ImageManager& ImageManager::instance()
 {
@@ -120,7 +129,7 @@ bool ImageManager::write(Image& image, const std::string& fileName)
 
 void ImageManager::add(const SharedPtr<Image>& image)
 {
-    Z3D_ENFORCE(!lookup(image->name()).isValid(), "The image name is not unique");
+    Z3D_ENFORCE(!lookup(image->name()), "The image name is not unique");
     logMessage("Adding image " + image->name() + " to the image cache");
     m_cache[image->name()] = image;
 }

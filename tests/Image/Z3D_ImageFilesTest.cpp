@@ -81,6 +81,7 @@ struct PngSpec
     std::vector<std::uint8_t> pixels;  // rows packed as libpng expects them
     bool transparency = false;
     double gamma = 0.0;
+    bool interlaced = false;
 };
 
 void writePng(const fs::path& path, const PngSpec& spec)
@@ -90,8 +91,9 @@ void writePng(const fs::path& path, const PngSpec& spec)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[2] = {{255, 0, 0}, {0, 0, 255}};
         png_set_PLTE(png, info, palette, 2);
@@ -105,9 +107,12 @@ void writePng(const fs::path& path, const PngSpec& spec)
     }
     png_write_info(png, info);
     const std::size_t pitch = spec.pixels.size() / spec.height;
+    std::vector<png_bytep> rows;
     for (int y = 0; y < spec.height; ++y) {
-        png_write_row(png, const_cast<png_bytep>(spec.pixels.data() + y * pitch));
+        rows.push_back(const_cast<png_bytep>(spec.pixels.data() + y * pitch));
     }
+    png_set_interlace_handling(png);
+    png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
@@ -178,7 +183,7 @@ TEST_F(ImageFiles, LoadedImagesAreNotCachedAndCacheNamesAreUnique)
     EXPECT_EQ(manager.lookup("dot.tga").get(), first.get());
     expectEnforcement<GeneralException>(
         [&] { manager.add(second); },
-        enforcementText("!lookup(image->name()).isValid()", "The image name is not unique", "src/Image/Z3D_ImageManager.cpp"));
+        enforcementText("!lookup(image->name())", "The image name is not unique", "src/Image/Z3D_ImageManager.cpp"));
     EXPECT_EQ(manager.lookup("dot.tga").get(), first.get());
     manager.clear();
     EXPECT_TRUE(manager.lookup("dot.tga").isNull());
@@ -352,6 +357,24 @@ TEST_F(ImageFiles, PngColourTypesAndTheirImageTypes)
     }
 }
 
+TEST_F(ImageFiles, InterlacedPngLoadsLikeAPlainOne)
+{
+    // 5 x 3 so that every interlace pass holds pixels and some passes are narrower than others.
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 5 * 3 * 3; ++i) {
+        pixels.push_back(static_cast<std::uint8_t>(i * 5 + 1));
+    }
+    PngSpec spec{5, 3, PNG_COLOR_TYPE_RGB, 8, pixels};
+    spec.interlaced = true;
+    writePng("interlaced.png", spec);
+    SharedPtr<Image> image = manager.load("interlaced.png");
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image->getType(), IMAGETYPE_R8G8B8);
+    EXPECT_EQ(image->width(), 5);
+    EXPECT_EQ(image->height(), 3);
+    EXPECT_EQ(bytesOf(*image), pixels);
+}
+
 TEST_F(ImageFiles, PngFormatsThatAreRefused)
 {
     const std::pair<const char*, PngSpec> cases[] = {
@@ -476,13 +499,13 @@ TEST_F(ImageFiles, JpegRefusals)
                                          thrownText("JPEG must have 3 channels", HANDLERS_FILE));
     writeBytes("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     expectEnforcement<GeneralException>([&] { manager.load("text.jpg"); },
-                                        enforcementText("jpegResult == Platform::JPEG_OK", "Unable to read JPEG file",
+                                        enforcementText("ijlerr == IJL_OK", "Unable to read JPEG file",
                                                         HANDLERS_FILE));
     std::vector<std::uint8_t> cut = readBytes(dataFile("rgb16x8.jpg"));
     cut.resize(100);
     writeBytes("cut.jpg", cut);
     expectEnforcement<GeneralException>([&] { manager.load("cut.jpg"); },
-                                        enforcementText("jpegResult == Platform::JPEG_OK", "Unable to read JPEG file",
+                                        enforcementText("ijlerr == IJL_OK", "Unable to read JPEG file",
                                                         HANDLERS_FILE));
 }
 

@@ -241,6 +241,14 @@ TEST(Image, MipChainOfHalvingReachesOnePixel)
     expectEnforcement<GeneralException>([&] { level->halfSize(); },
                                         enforcementText("m_width > 1 || m_height > 1",
                                                         "Unable to halve an image of one pixel", IMAGE_FILE));
+
+    // A side of no pixels (a Targa header may say 0 x 4) has nothing to read.
+    for (const auto& size : {std::pair<int, int>{0, 4}, std::pair<int, int>{4, 0}}) {
+        Image empty(size.first, size.second, IMAGETYPE_R8G8B8A8);
+        expectEnforcement<GeneralException>([&] { empty.halfSize(); },
+                                            enforcementText("m_width > 0 && m_height > 0",
+                                                            "Unable to halve an image without pixels", IMAGE_FILE));
+    }
 }
 
 TEST(Image, NormalMaps)

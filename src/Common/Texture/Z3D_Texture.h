@@ -40,6 +40,8 @@ public:
     ~Texture() override;
 
     TextureType getTextureType() const { return m_kind; }
+    // The resource name, as images name theirs.
+    std::string name() const { return getName(); }
 
     // 0 asks the device for the full mip chain.
     std::int32_t getNumLevels() const { return m_numLevels; }

@@ -23,6 +23,9 @@ PixelWriter levelZeroWriter(Texture2D& texture)
     const Image& level = *texture.images()[0];
     Z3D_ENFORCE(level.width() >= texture.width() && level.height() >= texture.height(),
                 "The level image is smaller than the texture");
+    // The pitch counts channels, not bytes: a palette level's rows would run past its pixels.
+    Z3D_ENFORCE(static_cast<std::int64_t>(texture.getPitch(0)) * level.height() <= level.size(),
+                "The level's rows do not fit its pixels");
     return PixelWriter(texture.getImageData(0), texture.getPixelFormat(0), texture.getPitch(0), 0, 0);
 }
 
@@ -71,6 +74,8 @@ void NormalizerGenerator::generate(TextureCube& texture)
         const SharedPtr<Image> image = texture.images()[0]->getFace(face);
         Z3D_ENFORCE(image.isValid() && image->width() >= size && image->height() >= size,
                     "The cube face is smaller than the texture");
+        Z3D_ENFORCE(static_cast<std::int64_t>(texture.getPitch(0, face)) * image->height() <= image->size(),
+                    "The face's rows do not fit its pixels");
         writer.reset(texture.getImageData(0, face), texture.getPixelFormat(0, face), texture.getPitch(0, face), 0, 0);
         for (std::int32_t i = 0; i < size; ++i) {
             writer.setPosition(0, i);

@@ -21,6 +21,12 @@ const GColor4<std::int32_t> WHITE(255, 255, 255, 255);
 const GColor4<std::int32_t> BLACK(0, 0, 0, 255);
 const GColor4<std::int32_t> RED(255, 0, 0, 255);
 
+// Lets a cache check read as "no texture of that name yet".
+bool operator!(const SharedPtr<Texture>& texture)
+{
+    return texture.isNull();
+}
+
 template <class T>
 void unloadQuietly(const SharedPtr<T>& texture)
 {
@@ -58,7 +64,7 @@ TextureManager::~TextureManager()
 
 void TextureManager::add(const SharedPtr<Texture>& texture)
 {
-    Z3D_ENFORCE(!lookup(texture->getName()).isValid(), "The texture name is not unique");
+    Z3D_ENFORCE(!lookup(texture->name()), "The texture name is not unique");
     logMessage("Adding texture " + texture->getName() + " to the texture cache");
     m_cache[texture->getName()] = texture;
     m_textures.push_back(texture);

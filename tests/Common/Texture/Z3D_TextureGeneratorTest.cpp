@@ -88,6 +88,15 @@ TEST_F(TextureTest, SolidTextureFillsEveryTexel)
         [&] { SolidTextureGenerator(GColor4<std::int32_t>(1, 2, 3, 4)).generate(*small); },
         enforcementText("level.width() >= texture.width() && level.height() >= texture.height()",
                         "The level image is smaller than the texture", "src/Common/Texture/Z3D_TextureGenerator.cpp"));
+
+    // A palette level has one byte per pixel but a pitch of three channels: its rows would run
+    // past the pixels, so nothing is written.
+    SharedPtr<Texture2D> palette = textureWithLevel("palette", 2, 2, IMAGETYPE_PALETTE8);
+    expectEnforcement<GeneralException>(
+        [&] { SolidTextureGenerator(GColor4<std::int32_t>(1, 2, 3, 4)).generate(*palette); },
+        enforcementText("static_cast<std::int64_t>(texture.getPitch(0)) * level.height() <= level.size()",
+                        "The level's rows do not fit its pixels", "src/Common/Texture/Z3D_TextureGenerator.cpp"));
+    EXPECT_EQ(bytesOf(*palette->images()[0]), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
 TEST_F(TextureTest, AttenuationMaps)

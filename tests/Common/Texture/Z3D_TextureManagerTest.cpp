@@ -42,7 +42,7 @@ TEST_F(TextureTest, CreateOperationsReturnEmptyForATakenName)
     EXPECT_EQ(manager->create1D("line", 7)->width(), 7);
 
     expectEnforcement<GeneralException>([&] { manager->add(SharedPtr<Texture>(new Texture2D("wall"))); },
-                                        enforcementText("!lookup(texture->getName()).isValid()",
+                                        enforcementText("!lookup(texture->name())",
                                                         "The texture name is not unique", MANAGER_FILE));
 }
 
@@ -110,7 +110,7 @@ TEST_F(TextureTest, UnreadablePictureGivesTheErrorTexture)
     std::string log = logDuring([&] { texture = manager->createTextureFromImage("broken.jpg"); });
     EXPECT_EQ(texture.get(), manager->getErrorTexture().get());
     EXPECT_NE(log.find("[CORE] " +
-                       enforcementText("jpegResult == Platform::JPEG_OK", "Unable to read JPEG file",
+                       enforcementText("ijlerr == IJL_OK", "Unable to read JPEG file",
                                        "src/Image/Z3D_ImageHandlers.cpp") +
                        "broken.jpg\n"),
               std::string::npos)
