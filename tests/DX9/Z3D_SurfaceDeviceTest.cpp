@@ -110,6 +110,83 @@ TEST(SurfaceDeviceTest, StaticSurfaceLaysOutItsPositionStreamAndInterleavedVerti
     EXPECT_EQ(0u, buffers.dynVertexSize);
 }
 
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+template <class Buffer>
+std::vector<std::uint32_t> wordsAt(Buffer* buffer, std::uint32_t offset, std::uint32_t count)
+{
+    std::vector<std::uint32_t> words;
+    for (float value : floatsAt(buffer, offset, count)) words.push_back(bitsOf(value));
+    return words;
+}
+
+TEST(SurfaceDeviceTest, EveryArrayTakesItsPlaceInItsOwnStream)
+{
+    // Vertex k holds 100 k + 1..3 as position, + 4..6 normal, + 7..9 tangent, + 10..12 binormal,
+    // colour 0xC0000000 + k, + 13, 14 texture coordinates of set 0, + 15 blend weight and + 16
+    // blend index of set 0, + 17, 18 texture coordinates of set 1.
+    const auto fill = [](Surface& surface) {
+        for (int k = 0; k < 2; ++k) {
+            const float b = 100.0f * k;
+            surface.vertices()[k] = Vector3(b + 1, b + 2, b + 3);
+            surface.normals()[k] = Vector3(b + 4, b + 5, b + 6);
+            surface.tangents()[k] = Vector3(b + 7, b + 8, b + 9);
+            surface.binormals()[k] = Vector3(b + 10, b + 11, b + 12);
+            surface.colors()[k] = 0xC0000000u + static_cast<std::uint32_t>(k);
+            surface.uvCoords(0)[k] = Vector2(b + 13, b + 14);
+            surface.blendWeights(0)[k] = b + 15;
+            surface.blendIndices(0)[k] = b + 16;
+            surface.uvCoords(1)[k] = Vector2(b + 17, b + 18);
+        }
+    };
+    const std::uint32_t all = VERTEXDATA_POSITIONS | VERTEXDATA_NORMALS | VERTEXDATA_TANGENTS | VERTEXDATA_BINORMALS |
+                              VERTEXDATA_COLORS | VERTEXDATA_UVCOORDS0 | VERTEXDATA_BLENDWEIGHTS0 | VERTEXDATA_BLENDINDICES0;
+    // Words of vertex k for the given value offsets (0 stands for the colour).
+    const auto words = [](const std::vector<int>& values) {
+        std::vector<std::uint32_t> out;
+        for (int k = 0; k < 2; ++k) {
+            for (int v : values) out.push_back(v == 0 ? 0xC0000000u + k : bitsOf(100.0f * k + v));
+        }
+        return out;
+    };
+    struct LayoutCase
+    {
+        const char* name;
+        std::uint32_t dynamicFlags;
+        std::vector<int> staticValues, dynamicValues;
+    } cases[] = {
+        {"all static", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 13, 14, 15, 16, 17, 18}, {}},
+        {"tangents, colours and weights dynamic", VERTEXDATA_TANGENTS | VERTEXDATA_COLORS | VERTEXDATA_BLENDWEIGHTS0,
+         {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 16, 17, 18}, {7, 8, 9, 0, 15}},
+    };
+    RenderContext& context = dx9Context();
+    for (const LayoutCase& c : cases) {
+        SharedPtr<TriangleList> surface(new TriangleList(c.name, 2, 0));
+        surface->createArrays(all & ~c.dynamicFlags, false);
+        if (c.dynamicFlags) surface->createArrays(c.dynamicFlags, true);
+        surface->createUVCoords(1);
+        fill(*surface);
+        context.uploadSurface(*surface);
+        const SurfaceBuffers& buffers = record(*surface);
+        const auto staticCount = static_cast<std::uint32_t>(c.staticValues.size());
+        const auto dynamicCount = static_cast<std::uint32_t>(c.dynamicValues.size());
+        EXPECT_EQ(staticCount * 4, buffers.vertexSize) << c.name;
+        EXPECT_EQ(words(c.staticValues), wordsAt(buffers.vertices, buffers.vertexOffset, staticCount * 2)) << c.name;
+        EXPECT_EQ(dynamicCount * 4, buffers.dynVertexSize) << c.name;
+        if (dynamicCount > 0) {
+            EXPECT_EQ(words(c.dynamicValues), wordsAt(buffers.dynVertices, buffers.dynVertexOffset, dynamicCount * 2))
+                << c.name;
+        } else {
+            EXPECT_EQ(nullptr, buffers.dynVertices) << c.name;
+        }
+    }
+}
+
 TEST(SurfaceDeviceTest, StaticDataIsWrittenOncePerRecord)
 {
     RenderContext& context = dx9Context();
