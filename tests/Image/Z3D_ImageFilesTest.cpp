@@ -325,6 +325,14 @@ TEST_F(ImageFiles, TargaWriteRefusesEightBitImages)
     // The file was created, but nothing was written into it.
     EXPECT_TRUE(fs::exists("g.tga"));
     EXPECT_EQ(fs::file_size("g.tga"), 0u);
+
+    // A palette image converted to colour keeps its palette, and is still refused.
+    SharedPtr<Image> mapped = manager.create("m", 1, 1, IMAGETYPE_PALETTE8);
+    mapped->convert(IMAGETYPE_R8G8B8A8);
+    ASSERT_NE(mapped->getPalette(), nullptr);
+    expectLocatedThrow<NotImplementedException>([&] { manager.write(mapped, "m.tga"); },
+                                                thrownText("Cannot write palettized targa image", HANDLERS_FILE));
+    EXPECT_EQ(fs::file_size("m.tga"), 0u);
 }
 
 // ---- PNG ----
@@ -497,6 +505,10 @@ TEST_F(ImageFiles, JpegRefusals)
     fs::copy_file(dataFile("grey8x8.jpg"), "grey.jpg");
     expectLocatedThrow<GeneralException>([&] { manager.load("grey.jpg"); },
                                          thrownText("JPEG must have 3 channels", HANDLERS_FILE));
+    // Four components (CMYK).
+    fs::copy_file(dataFile("cmyk8x8.jpg"), "cmyk.jpg");
+    expectLocatedThrow<GeneralException>([&] { manager.load("cmyk.jpg"); },
+                                         thrownText("Wrong JPEG format", HANDLERS_FILE));
     writeBytes("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     expectEnforcement<GeneralException>([&] { manager.load("text.jpg"); },
                                         enforcementText("ijlerr == IJL_OK", "Unable to read JPEG file",
