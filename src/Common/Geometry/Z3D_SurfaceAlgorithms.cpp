@@ -203,10 +203,12 @@ void Surface::splitByTexIndices()
 bool Surface::intersect(const GVector3<float>& from, const GVector3<float>& to) const
 {
     const Ray ray(from, to - from);
-    float t = 1e30f;
-    if (!m_boundBox.intersect(ray, t)) {
+    // The box test only rules triangles out: its entry distance is no hit.
+    float boxDistance = 0.0f;
+    if (!m_boundBox.intersect(ray, boxDistance)) {
         return false;
     }
+    float t = 1e30f;
     const std::int32_t numTriangles = m_numIndices / 3;
     checkTriangles(numTriangles);
     const IndexArray& list = indices();

@@ -309,7 +309,8 @@ TEST(SurfaceAlgorithms, RayHitsOnlyInsideTrianglesInFrontOfTheOrigin)
         {V3(0, 0, -3), V3(0, 0, 5), false, "the hit lies beyond distance 1"},
         {V3(5, 5, -0.5f), V3(5, 5, 5), false, "crosses the plane outside the quad"},
         {V3(0, 0, 0.5f), V3(0, 0, 5), false, "the quad lies behind the origin"},
-        {V3(0, 0, 0), V3(1, 0, 0), true, "starts on the quad (distance 0)"},
+        {V3(0, 0, 0), V3(0, 0, 1), true, "starts on the quad (distance 0)"},
+        {V3(0, 0, 0), V3(1, 0, 0), false, "runs inside the quad's plane: it crosses no triangle"},
         {V3(0, 0, -0.5f), V3(1, 0, -0.5f), false, "parallel to the quad"},
     };
     for (const auto& c : cases) {
@@ -322,4 +323,25 @@ TEST(SurfaceAlgorithms, RayHitsOnlyInsideTrianglesInFrontOfTheOrigin)
         {3, 4, 5, 0, 1, 2});
     layers->computeBoundBox();
     EXPECT_TRUE(layers->intersect(V3(0, 0, 0), V3(0, 0, 1)));
+
+    // Two small triangles in opposite corners of a deep box: entering the box near the origin
+    // is no hit, only a triangle is.
+    SharedPtr<TriangleList> corners = makeTriangles(
+        "Corners", {V3(-1, -1, 0), V3(-0.5f, -1, 0), V3(-1, -0.5f, 0), V3(1, 1, 1), V3(0.5f, 1, 1), V3(1, 0.5f, 1)},
+        {0, 1, 2, 3, 4, 5});
+    corners->computeBoundBox();
+    const struct
+    {
+        V3 from;
+        bool hit;
+        const char* why;
+    } deep[] = {
+        {V3(0, 0, -0.5f), false, "enters the box at 0.5 between the triangles"},
+        {V3(0.9f, 0.9f, -0.5f), false, "enters the box at 0.5, meets the far triangle at 1.5"},
+        {V3(0.9f, 0.9f, 0.25f), true, "inside the box, meets the far triangle at 0.75"},
+        {V3(-0.9f, -0.9f, -0.5f), true, "meets the near triangle at 0.5"},
+    };
+    for (const auto& c : deep) {
+        EXPECT_EQ(corners->intersect(c.from, c.from + V3(0, 0, 10)), c.hit) << c.why;
+    }
 }

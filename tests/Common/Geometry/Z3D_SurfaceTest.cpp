@@ -122,7 +122,8 @@ TEST(Surface, CreateArraysBySelectionFlags)
 TEST(Surface, ResetEmptiesDynamicArraysOnly)
 {
     TriangleList list("R", 100, 10);
-    list.createDynamicArrays(VERTEXDATA_POSITIONS | VERTEXDATA_INDICES | VERTEXDATA_UVCOORDS0);
+    list.createDynamicArrays(VERTEXDATA_POSITIONS | VERTEXDATA_INDICES | VERTEXDATA_UVCOORDS0 |
+                             VERTEXDATA_BINORMALS);
     list.createArrays(VERTEXDATA_NORMALS, false);
     list.createTexIndices();
     list.setUploaded(true);
@@ -131,6 +132,7 @@ TEST(Surface, ResetEmptiesDynamicArraysOnly)
     EXPECT_GE(list.vertices().capacity(), 100) << "storage kept for the refill";
     EXPECT_EQ(list.indices().size(), 0);
     EXPECT_EQ(list.uvCoords(0).size(), 0);
+    EXPECT_EQ(list.binormals().size(), 0) << "a refill appends: stale binormals would misalign it";
     EXPECT_EQ(list.normals().size(), 100);
     EXPECT_EQ(list.texIndices().size(), 30);
     EXPECT_EQ(list.numVertices(), 0);
