@@ -518,5 +518,28 @@ TEST_F(ShaderManagerTest, MaterialPairsCompileWithTheirOwnMacros)
     EXPECT_EQ(flat.getInteractionShader()->normalMap.getFragmentDecl(), nullptr);
 }
 
+TEST_F(ShaderManagerTest, InteractionMacrosAreDefinedInTheirFixedOrder)
+{
+    shaders->loadShaders();
+    Material skinned("Skinned");
+    skinned.setFlag(MATERIALFLAGBIT_SKINNED, true);
+    LogCapture log;
+    shaders->registerMaterial(skinned);
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines) {
+        if (line.rfind("Defining macro: ", 0) == 0 || line.rfind("Building ", 0) == 0) lines.push_back(line);
+    }
+    const std::string skinning = "Defining macro: ENABLE_SKINNING as: 1";
+    std::vector<std::string> expected = {"Building ambient shader for material: Skinned", skinning, skinning,
+                                         "Building shadow shader for material: Skinned", skinning, skinning};
+    // Vertex shader, then fragment shader, for each macro of the interaction pair.
+    for (const char* macro :
+         {"ENABLE_SKINNING", "ENABLE_AMBIENTMAP", "ENABLE_DIFFUSEMAP", "ENABLE_SPECULARMAP", "ENABLE_NORMALMAP"}) {
+        expected.push_back(std::string("Defining macro: ") + macro + " as: 1");
+        expected.push_back(std::string("Defining macro: ") + macro + " as: 1");
+    }
+    EXPECT_EQ(lines, expected);
+}
+
 }  // namespace
 }  // namespace Zelk3D
