@@ -130,6 +130,44 @@ TEST(WeakPtr, KeepsOnlyTheCounter)
     EXPECT_EQ(releases, 1);  // released though a weak holder remains
 }
 
+TEST(SharedPtr, NullObjectOwnsACounterAndReleasesNothing)
+{
+    SharedPtr<Tracked> fromNull(static_cast<Tracked*>(nullptr));
+    EXPECT_TRUE(fromNull.isNull());
+    EXPECT_EQ(fromNull.useCount(), 1);
+    {
+        SharedPtr<Tracked> copy = fromNull;
+        EXPECT_EQ(fromNull.useCount(), 2);
+    }
+    EXPECT_EQ(fromNull.useCount(), 1);
+    int releases = 0;
+    fromNull.reset(new Tracked(&releases));
+    fromNull.reset();
+    EXPECT_EQ(releases, 1);
+}
+
+TEST(WeakPtr, AssignmentsMoveBetweenCountersSafely)
+{
+    int releases = 0;
+    WeakPtr<Tracked> first;
+    WeakPtr<Tracked> second;
+    {
+        SharedPtr<Tracked> owner(new Tracked(&releases));
+        first = owner;
+        second = first;
+        first = first;  // the gain comes before the loss
+        SharedPtr<Tracked> other(new Tracked(&releases));
+        first = other;  // leaves the first counter to the second weak holder
+        EXPECT_EQ(owner.useCount(), 1);
+        EXPECT_EQ(other.useCount(), 1);
+    }
+    EXPECT_EQ(releases, 2);
+    // Both counters outlive their objects while weak holders remain; they go with the last one.
+    WeakPtr<Tracked> third(second);
+    second = WeakPtr<Tracked>();
+    third = first;
+}
+
 TEST(ScopedPtr, ResetReleaseAndDereference)
 {
     int releases = 0;
