@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -242,6 +243,15 @@ TEST(Log, OpeningEmptiesAnEarlierFile)
     const std::string tail = "[DX9] modes: 640x480@60Hz\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(Log, AFileThatCannotBeOpenedDropsItsWritesSilently)
+{
+    std::filesystem::create_directory("taken.txt");  // a folder stands where the file would go
+    Logger logger("taken.txt");
+    EXPECT_NO_THROW(logger.writeChannel(LOGCHANNEL_CORE).write("dropped").write(std::string("\n")));
+    EXPECT_NO_THROW(logger.writeLine(LOGCHANNEL_ERROR, "dropped too"));
+    EXPECT_TRUE(std::filesystem::is_directory("taken.txt"));
 }
 
 TEST(Log, RawWritesAreNotEchoed)
