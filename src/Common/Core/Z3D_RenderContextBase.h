@@ -147,7 +147,8 @@ public:
     // Puts the surface's vertices and indices into the pools and builds its position stream;
     // nothing when the surface is marked uploaded.
     virtual void uploadSurface(Surface& surface) = 0;
-    // Marks the cube texture uploaded.
+    // Runs the cube texture's generator and copies its six faces into the device texture,
+    // creating it when missing; a cube texture without images is not marked uploaded.
     virtual void uploadCubeTexture(TextureCube& texture) = 0;
     // Copies the volume image into the device texture, creating it when missing.
     virtual void uploadVolumeTexture(Texture3D& texture) = 0;
@@ -178,8 +179,8 @@ public:
 
     // --- Shaders ----------------------------------------------------------------------------------
 
-    // Compile the shader's source file with its macros; a compile error throws with the
-    // compiler's text, and the shader keeps no code.
+    // Compile the shader's source file with its macros; a compile error logs the compiler's
+    // text and throws "Shader compile error", and the shader keeps no code.
     virtual void compileFragmentShader(FragmentShader& shader) = 0;
     virtual void compileVertexShader(VertexShader& shader) = 0;
     // Bind the shader, creating its device object on first use.
