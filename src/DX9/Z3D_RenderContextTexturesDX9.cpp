@@ -62,6 +62,18 @@ void copyLevel(const Image& image, std::int32_t format, const LockedRect& locked
     }
 }
 
+// Releases a texture's device object once and marks it not uploaded; nothing without one.
+template <class DeviceTexture>
+void releaseDeviceTexture(Texture& texture, const char* logText)
+{
+    if (void* object = texture.getDeviceObject()) {
+        logToChannel(LOGCHANNEL_DX9, logText + texture.getName());
+        static_cast<DeviceTexture*>(object)->release();
+        texture.setDeviceObject(nullptr);
+        texture.setUploaded(false);
+    }
+}
+
 }  // namespace
 
 // --- Creation ----------------------------------------------------------------------------------
@@ -265,32 +277,17 @@ void RenderContext::uploadFace(const TextureCube& texture, int face)
 
 void RenderContext::releaseTexture(Texture2D& texture)
 {
-    if (void* object = texture.getDeviceObject()) {
-        logToChannel(LOGCHANNEL_DX9, "Releasing texture: " + texture.getName());
-        static_cast<GfxTexture*>(object)->release();
-        texture.setDeviceObject(nullptr);
-        texture.setUploaded(false);
-    }
+    releaseDeviceTexture<GfxTexture>(texture, "Releasing texture: ");
 }
 
 void RenderContext::releaseVolumeTexture(Texture3D& texture)
 {
-    if (void* object = texture.getDeviceObject()) {
-        logToChannel(LOGCHANNEL_DX9, "Releasing volume texture: " + texture.getName());
-        static_cast<GfxVolumeTexture*>(object)->release();
-        texture.setDeviceObject(nullptr);
-        texture.setUploaded(false);
-    }
+    releaseDeviceTexture<GfxVolumeTexture>(texture, "Releasing volume texture: ");
 }
 
 void RenderContext::releaseCubeTexture(TextureCube& texture)
 {
-    if (void* object = texture.getDeviceObject()) {
-        logToChannel(LOGCHANNEL_DX9, "Releasing cube texture: " + texture.getName());
-        static_cast<GfxCubeTexture*>(object)->release();
-        texture.setDeviceObject(nullptr);
-        texture.setUploaded(false);
-    }
+    releaseDeviceTexture<GfxCubeTexture>(texture, "Releasing cube texture: ");
 }
 
 // --- Render-target surfaces --------------------------------------------------------------------
