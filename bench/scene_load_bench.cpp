@@ -2,16 +2,16 @@
 // 20,000-triangle surface, against the bare XML parser on the scene file plus a plain binary
 // read of the same surface files.
 #include "Base/Z3D_EngineBase.h"
+#include "Common/Core/Z3D_Config.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Scene/Z3D_Model.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
 #include "Common/Serialization/Z3D_Serialization.h"
-#include "Common/Shader/Z3D_ShaderManager.h"
-#include "Common/Texture/Z3D_TextureManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,58 +21,52 @@ using namespace Zelk3D;
 
 namespace {
 
-// The engine's service slots are filled by its back end; a scene needs only these three.
-struct Slots : EngineBase
+// The engine offscreen (its materials need the shader manager and the render context), in a
+// working folder of its own with the run folder's content linked in (beside bench/).
+void startEngine()
 {
-    static constexpr auto textures = &Slots::m_textureManager;
-    static constexpr auto shaders = &Slots::m_shaderManager;
-    static constexpr auto geometry = &Slots::m_geometryManager;
-};
-
-struct Services
-{
-    Services()
-    {
-        EngineBase::create("SceneLoadBench", 0);
-        shaders.loadShaders();
-        EngineBase::instance()->*Slots::textures = &textures;
-        EngineBase::instance()->*Slots::shaders = &shaders;
-        EngineBase::instance()->*Slots::geometry = &geometry;
+    static bool started = false;
+    if (started) return;
+    started = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-scene-load-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
+        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
     }
-    TextureManager textures;
-    ShaderManager shaders;
-    GeometryManager geometry;
-};
-
-// Made once and kept to the end of the process, as the engine keeps its services.
-Services& services()
-{
-    static Services* s = new Services;
-    return *s;
+    std::filesystem::current_path(folder);
+    EngineBase::create("SceneBench", 1);
+    Config config;
+    config.load("config.xml");
+    config.displayMode.width = 320;
+    config.displayMode.height = 240;
+    config.Windowed = true;
+    config.VSync = false;
+    getEngine()->init();
+    getEngine()->configure(config);
 }
 
 constexpr int Models = 200;
 
-// Writes the scene once into a fresh folder under the system's temporary folder and enters it.
+// Writes the scene once into the folder "scenes_bench" of the engine's working folder.
 const std::string& prepareFiles()
 {
     static const std::string scenePath = [] {
-        services();
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d_scene_load_bench";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "scenes");
-        std::filesystem::current_path(folder);
+        startEngine();
+        std::filesystem::create_directories("scenes_bench");
         SharedPtr<Scene> scene = Scene::create("LoadBench");
-        SharedPtr<Surface> grid = services().geometry.createGrid("Sheet", 100, 100, 50.0f, 50.0f, true);
+        SharedPtr<Surface> grid = getGeometryManager()->createGrid("Sheet", 100, 100, 50.0f, 50.0f, true);
         for (int i = 0; i < Models; ++i) {
             scene->root()->createModel("M" + std::to_string(i), grid)->setPosition(float(i), 0, 0);
         }
-        scene->saveXML("scenes/bench.xml");
+        scene->saveXML("scenes_bench/bench.xml");
         for (int i = 0; i < Models; ++i) {
             const std::string name = "M" + std::to_string(i) + ".surf";
-            std::filesystem::rename(name, std::filesystem::path("scenes") / name);
+            std::filesystem::rename(name, std::filesystem::path("scenes_bench") / name);
         }
-        return std::string(".\\scenes\\bench.xml");
+        return std::string(".\\scenes_bench\\bench.xml");
     }();
     return scenePath;
 }
@@ -86,7 +80,7 @@ void loadScene(benchmark::State& state)
         state.PauseTiming();
         scene.reset();
         SceneManager::instance().clear();
-        services().geometry.clear();
+        getGeometryManager()->clear();
         state.ResumeTiming();
     }
 }
@@ -97,11 +91,11 @@ void parseAndReadFiles(benchmark::State& state)
     prepareFiles();
     std::vector<char> bytes;
     for (auto _ : state) {
-        std::ifstream xml("scenes/bench.xml", std::ios::binary);
+        std::ifstream xml("scenes_bench/bench.xml", std::ios::binary);
         Deserializer document(xml);
         benchmark::DoNotOptimize(&document);
         for (int i = 0; i < Models; ++i) {
-            std::ifstream in("scenes/M" + std::to_string(i) + ".surf", std::ios::binary);
+            std::ifstream in("scenes_bench/M" + std::to_string(i) + ".surf", std::ios::binary);
             in.seekg(0, std::ios::end);
             bytes.resize(static_cast<std::size_t>(in.tellg()));
             in.seekg(0);
@@ -114,4 +108,13 @@ BENCHMARK(parseAndReadFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (EngineBase* engine = getEngine()) {
+        engine->shutdown();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

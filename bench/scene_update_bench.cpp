@@ -1,47 +1,45 @@
 // Speed of Scene::update over a tree of 10,000 nodes (100 groups of 99 children under the root),
 // against a plain loop computing the same world matrices into an array.
 #include "Base/Z3D_EngineBase.h"
+#include "Common/Core/Z3D_Config.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Scene/Z3D_Scene.h"
-#include "Common/Shader/Z3D_ShaderManager.h"
-#include "Common/Texture/Z3D_TextureManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 using namespace Zelk3D;
 
 namespace {
 
-// The engine's service slots are filled by its back end; a scene needs only these three.
-struct Slots : EngineBase
+// The engine offscreen (its materials need the shader manager and the render context), in a
+// working folder of its own with the run folder's content linked in (beside bench/).
+void startEngine()
 {
-    static constexpr auto textures = &Slots::m_textureManager;
-    static constexpr auto shaders = &Slots::m_shaderManager;
-    static constexpr auto geometry = &Slots::m_geometryManager;
-};
-
-struct Services
-{
-    Services()
-    {
-        EngineBase::create("SceneBench", 0);
-        shaders.loadShaders();
-        EngineBase::instance()->*Slots::textures = &textures;
-        EngineBase::instance()->*Slots::shaders = &shaders;
-        EngineBase::instance()->*Slots::geometry = &geometry;
+    static bool started = false;
+    if (started) return;
+    started = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-scene-update-bench";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
+        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
     }
-    TextureManager textures;
-    ShaderManager shaders;
-    GeometryManager geometry;
-};
-
-// Made once and kept to the end of the process, as the engine keeps its services.
-Services& services()
-{
-    static Services* s = new Services;
-    return *s;
+    std::filesystem::current_path(folder);
+    EngineBase::create("SceneBench", 1);
+    Config config;
+    config.load("config.xml");
+    config.displayMode.width = 320;
+    config.displayMode.height = 240;
+    config.Windowed = true;
+    config.VSync = false;
+    getEngine()->init();
+    getEngine()->configure(config);
 }
 
 constexpr int Groups = 100;
@@ -59,7 +57,7 @@ Vector3 rotationOf(int i)
 
 void sceneUpdate(benchmark::State& state)
 {
-    services();
+    startEngine();
     SharedPtr<Scene> scene = Scene::create("Bench");
     int n = 0;
     for (int g = 0; g < Groups; ++g) {
@@ -117,4 +115,13 @@ BENCHMARK(plainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (EngineBase* engine = getEngine()) {
+        engine->shutdown();
+    }
+    benchmark::Shutdown();
+    return 0;
+}
