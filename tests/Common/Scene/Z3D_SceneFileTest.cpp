@@ -311,4 +311,31 @@ TEST_F(SceneFile, AFailingSaveKeepsTheOldFileAndLeavesNoTemporary)
     EXPECT_EQ(before, folderEntries("."));
 }
 
+TEST_F(SceneFile, EveryToroidSharesOneSurfaceFile)
+{
+    SharedPtr<Scene> twins = Scene::create("Twins");
+    twins->root()->createToroid("Left", 6, 5, 8.0f, 1.0f);
+    twins->root()->createToroid("Right", 6, 5, 8.0f, 1.0f)->setPosition(20, 0, 0);
+    twins->saveXML("twins.xml");
+    EXPECT_EQ((std::vector<std::string>{"Toroid.surf", "twins.xml"}), folderEntries("."));
+    SharedPtr<Scene> loaded = Scene::load("twins.xml");
+    ASSERT_EQ(2, loaded->root()->getNumModels());
+    for (auto it = loaded->root()->modelsBegin(); it != loaded->root()->modelsEnd(); ++it) {
+        EXPECT_EQ("Toroid", (*it)->getName());
+        EXPECT_EQ(twins->root()->getChild(0)->getName(), (*it)->getName());
+        EXPECT_EQ(static_cast<Model&>(*twins->root()->getChild(0)).surface()->numVertices(),
+                  (*it)->surface()->numVertices());
+    }
+
+    // Toroids of different sizes overwrite each other's file, and the first one read no longer
+    // matches its own description: the load fails cleanly.
+    SharedPtr<Scene> mixed = Scene::create("Mixed");
+    mixed->root()->createToroid("Small", 4, 4, 2.0f, 0.5f);
+    mixed->root()->createToroid("Large", 6, 5, 8.0f, 1.0f);
+    mixed->saveXML("mixed.xml");
+    EXPECT_EQ(located("Vertex index 16 at index position 51 is out of range (16 vertices)",
+                      "src/Common/Geometry/Z3D_SurfaceAlgorithms.cpp", "Z3D_GEOMETRY_FAIL(\"Vertex index \""),
+              catchException<GeneralException>([] { Scene::load("mixed.xml"); }).message());
+}
+
 }  // namespace
