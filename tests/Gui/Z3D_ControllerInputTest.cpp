@@ -363,6 +363,17 @@ TEST_F(ControllerInput, MenuRowsFromThePointerRoundDown)
     menu->removeObserver(&listener);
 }
 
+TEST_F(ControllerInput, MenuWithoutAFontHeightHasNoRows)
+{
+    ContextMenu* menu = root->createContextMenu(EMPTY_BOUNDS, false);
+    menu->addItem("a");
+    menu->show();
+    ASSERT_EQ(menu->getRowHeight(), 0.0f);  // the font is not loaded
+    MouseEvent event{5.0f, 10.0f, 0, 0};
+    menu->onMouseMove(event);
+    EXPECT_EQ(menu->getHighlightedIndex(), -1);
+}
+
 TEST_F(ControllerInput, MenuGrowsToItsItemsAndNeverShrinks)
 {
     loadDefaultFont();

@@ -209,6 +209,27 @@ TEST_F(GuiDevice, FullScreenRectSpansClipSpaceAndDepthsMapToZ)
     }
 }
 
+TEST_F(GuiDevice, ABatchAboutToPassTheIndexLimitIsDrawnFirst)
+{
+    r2d->resetCounters();
+    // 16383 quads fill 65532 vertices; the next would pass 65535.
+    for (int i = 0; i < 16384; ++i) {
+        r2d->fillRect(float(i % WIDTH), 0, 0, 1, 1, RED);
+    }
+    EXPECT_EQ(r2d->getDrawCallCount(), 1);
+    EXPECT_EQ(r2d->getColorBatch()->numVertices(), 4);
+    EXPECT_EQ(r2d->getColorBatch()->indices()[0], 0);
+    for (int i = 0; i < 32767; ++i) {
+        r2d->drawLine(0, 0, 0, 1, 1, GREEN);
+    }
+    EXPECT_EQ(r2d->getDrawCallCount(), 1);
+    r2d->drawLine(0, 0, 0, 1, 1, GREEN);
+    EXPECT_EQ(r2d->getDrawCallCount(), 2);
+    EXPECT_EQ(r2d->getLineBatch()->numLines(), 1);
+    r2d->flush();
+    EXPECT_EQ(r2d->getDrawCallCount(), 4);
+}
+
 TEST_F(GuiDevice, GradientCornersTakeTheirColours)
 {
     struct Case
