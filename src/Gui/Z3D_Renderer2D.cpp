@@ -57,6 +57,19 @@ void alignToAnchor(Alignment alignment, float w, float h, float& x, float& y)
     }
 }
 
+// The screen size read once for a whole drawing operation: one operation cannot change the
+// viewport, and reading it goes through the renderer's checked accessors.
+struct ClipSpace
+{
+    ClipSpace() : width(getScreenWidth()), height(getScreenHeight()) {}
+    float x(float px) const { return px / width * 2.0f - 1.0f; }
+    float y(float py) const { return 1.0f - py / height * 2.0f; }
+    float w(float pw) const { return pw / width * 2.0f; }
+    float h(float ph) const { return ph / height * 2.0f; }
+    float width;
+    float height;
+};
+
 float roundToInt(float v)
 {
     return static_cast<float>(static_cast<int>(v + 0.5f));
@@ -189,11 +202,12 @@ void Renderer2D::loadTexture(TextureRegion& into, const char* fileName)
 void Renderer2D::appendQuad(Surface& surface, float x, float y, float depth, float width, float height,
                             const std::uint32_t colors[4])
 {
-    const float X = toClipX(x);
-    const float Y = toClipY(y);
+    const ClipSpace clip;
+    const float X = clip.x(x);
+    const float Y = clip.y(y);
     const float Z = toClipDepth(depth);
-    const float w = toClipWidth(width);
-    const float h = toClipHeight(height);
+    const float w = clip.w(width);
+    const float h = clip.h(height);
     const std::int32_t b = surface.numVertices();
     IndexArray& indices = surface.indices();
     for (std::int32_t offset : {0, 1, 2, 0, 2, 3}) {
@@ -260,12 +274,13 @@ void Renderer2D::fillGradient(float x, float y, float depth, float width, float 
 void Renderer2D::drawLine(float x1, float y1, float depth, float x2, float y2, const GColor4<float>& color)
 {
     makeRoomInLineBatch(2);
+    const ClipSpace clip;
     const float Z = toClipDepth(depth);
     const std::int32_t b = m_lineBatch->numVertices();
     m_lineBatch->indices().push_back(b);
     m_lineBatch->indices().push_back(b + 1);
-    m_lineBatch->vertices().push_back(GVector3<float>(toClipX(x1), toClipY(y1), Z));
-    m_lineBatch->vertices().push_back(GVector3<float>(toClipX(x2), toClipY(y2), Z));
+    m_lineBatch->vertices().push_back(GVector3<float>(clip.x(x1), clip.y(y1), Z));
+    m_lineBatch->vertices().push_back(GVector3<float>(clip.x(x2), clip.y(y2), Z));
     const std::uint32_t c = packColor(color);
     m_lineBatch->colors().push_back(c);
     m_lineBatch->colors().push_back(c);
@@ -275,11 +290,13 @@ void Renderer2D::drawLine(float x1, float y1, float depth, float x2, float y2, c
 
 void Renderer2D::drawOutline(float x, float y, float depth, float width, float height, const Outline& outline)
 {
-    const float X = toClipX(x);
-    const float Y = toClipY(y);
+    if (outline.style != OUTLINE_CONTINUOUS && outline.style != OUTLINE_STIPPLED) return;
+    const ClipSpace clip;
+    const float X = clip.x(x);
+    const float Y = clip.y(y);
     const float Z = toClipDepth(depth);
-    const float w = toClipWidth(width);
-    const float h = toClipHeight(height);
+    const float w = clip.w(width);
+    const float h = clip.h(height);
     const std::uint32_t c = packColor(outline.color);
     if (outline.style == OUTLINE_CONTINUOUS) {
         makeRoomInLineBatch(4);
@@ -296,9 +313,9 @@ void Renderer2D::drawOutline(float x, float y, float depth, float width, float h
         lines.setNumVertices(b + 4);
         lines.setNumLines(lines.numLines() + 4);
     } else if (outline.style == OUTLINE_STIPPLED) {
-        const float u = toClipWidth(5.0f);
-        const float dashX = toClipWidth(2.0f);
-        const float dashY = toClipHeight(2.0f);
+        const float u = clip.w(5.0f);
+        const float dashX = clip.w(2.0f);
+        const float dashY = clip.h(2.0f);
         const int n = static_cast<int>(std::ceil(w / u));
         const int m = static_cast<int>(std::ceil(h / u));
         auto dash = [&](float x1, float y1, float x2, float y2) {
@@ -341,15 +358,20 @@ void Renderer2D::drawTexture(float x, float y, float depth, float width, float h
         texWidth = static_cast<float>(std::max(flat->width(), 1));
         texHeight = static_cast<float>(std::max(flat->height(), 1));
     }
-    auto found = m_textureIndex.find(texture.get());
-    if (found == m_textureIndex.end()) {
-        SharedPtr<TriangleList> batch = getGeometryManager()->createTriangleList("UITexSurf", 0, 0);
-        batch->setMaterial(m_material);
-        batch->createDynamicArrays(TEXTURE_ARRAYS);
-        found = m_textureIndex.emplace(texture.get(), m_textureBatches.size()).first;
-        m_textureBatches.emplace_back(texture, batch);
+    // Skins draw many pieces from one texture in a row: remember the last batch.
+    if (m_lastTexture != texture.get()) {
+        auto found = m_textureIndex.find(texture.get());
+        if (found == m_textureIndex.end()) {
+            SharedPtr<TriangleList> batch = getGeometryManager()->createTriangleList("UITexSurf", 0, 0);
+            batch->setMaterial(m_material);
+            batch->createDynamicArrays(TEXTURE_ARRAYS);
+            found = m_textureIndex.emplace(texture.get(), m_textureBatches.size()).first;
+            m_textureBatches.emplace_back(texture, batch);
+        }
+        m_lastTexture = texture.get();
+        m_lastBatch = found->second;
     }
-    TriangleList& batch = *m_textureBatches[found->second].second;
+    TriangleList& batch = *m_textureBatches[m_lastBatch].second;
     if (batch.numVertices() + 4 > MAX_VERTICES) {
         drawTextureBatch(texture, batch);
     }

@@ -150,6 +150,8 @@ private:
     SharedPtr<Material> m_material;
     std::unique_ptr<TextWriter> m_textWriter;
     Font* m_pendingFont = nullptr;
+    const Texture* m_lastTexture = nullptr;
+    std::size_t m_lastBatch = 0;
     int m_drawCalls = 0;
     int m_quads = 0;
 };

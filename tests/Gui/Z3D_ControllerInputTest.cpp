@@ -5,6 +5,7 @@
 #include "Gui/Z3D_ContextMenu.h"
 #include "Gui/Z3D_EventIds.h"
 #include "Gui/Z3D_GuiTestSupport.h"
+#include "Gui/Z3D_GuiStyle.h"
 #include "Gui/Z3D_Hint.h"
 
 namespace Zelk3D::TestSupport {
@@ -365,13 +366,17 @@ TEST_F(ControllerInput, MenuRowsFromThePointerRoundDown)
 
 TEST_F(ControllerInput, MenuWithoutAFontHeightHasNoRows)
 {
+    Font unloaded("nothing", 16);
+    WidgetStyle style(GColor4<float>(), &unloaded, GColor4<float>(), GColor4<float>(), GColor4<float>());
     ContextMenu* menu = root->createContextMenu(EMPTY_BOUNDS, false);
+    menu->setStyle(&style);
     menu->addItem("a");
     menu->show();
-    ASSERT_EQ(menu->getRowHeight(), 0.0f);  // the font is not loaded
+    ASSERT_EQ(menu->getRowHeight(), 0.0f);
     MouseEvent event{5.0f, 10.0f, 0, 0};
     menu->onMouseMove(event);
     EXPECT_EQ(menu->getHighlightedIndex(), -1);
+    delete menu;
 }
 
 TEST_F(ControllerInput, MenuGrowsToItsItemsAndNeverShrinks)

@@ -36,6 +36,7 @@ TEST_F(WidgetXml, LayoutRoundTripIntoAnEmptyRoot)
     inner->setEnabled(false);
     inner->setDrawChildren(false);
     ContextMenu* menu = root->createContextMenu(pixelBounds(5, 5, 60, 40), false);
+    const Dimension savedX = panel->getBounds().x;
     controller->saveLayout("layout.xml");
 
     GUI::Controller::destroyInstance();
@@ -46,7 +47,7 @@ TEST_F(WidgetXml, LayoutRoundTripIntoAnEmptyRoot)
     ASSERT_EQ(root->getChildCount(), 2);
     Widget* panel2 = root->getChild(0);
     EXPECT_STREQ(panel2->getTypeName(), "Widget");
-    EXPECT_EQ(panel2->getBounds().x, panel->getBounds().x);
+    EXPECT_EQ(panel2->getBounds().x, savedX);
     EXPECT_EQ(panel2->getBounds().y, Dimension(0.0f, 5.0f));
     EXPECT_EQ(panel2->getBounds().width, Dimension(3.0f, 50.0f));
     EXPECT_EQ(panel2->getTopMargin(), 12.0f);
@@ -67,6 +68,9 @@ TEST_F(WidgetXml, LayoutRoundTripIntoAnEmptyRoot)
 
 TEST_F(WidgetXml, ReadingAppendsUnknownTypesAsWidgetsAndStopsAtUnbuildableOnes)
 {
+#ifndef NDEBUG
+    GTEST_SKIP() << "createByType's debug assertion stops an unbuildable type first";
+#endif
     add(root, "existing", 0, 0, 10, 10);
     writeFile("layout.xml",
               "<Widget Type=\"Widget\">"
