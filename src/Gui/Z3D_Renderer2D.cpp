@@ -527,11 +527,12 @@ void Renderer2D::flush()
         m_material->setLayerTexture(MAPTYPE_AMBIENT, texture);
         drawBatch(*batch);
     }
+    // An empty glyph batch draws nothing: skip its overlay call.
     if (m_textWriter->getSurface()->numVertices() > 0) {
         ++m_drawCalls;
         m_quads += m_textWriter->getSurface()->numVertices() / 4;
+        m_textWriter->flush();
     }
-    m_textWriter->flush();
 }
 
 }  // namespace Zelk3D::GUI
