@@ -214,12 +214,17 @@ void plainLoop(benchmark::State& state)
                 lines->setNumLines(lines->numLines() + 4);
                 break;
             }
-            case 2:
-                for (int piece = 0; piece < 8; ++piece) {
-                    quad(*textured, x + float(piece), y, 3, 3, 0xFFFFFFFFu, true);
+            case 2: {
+                // The nine-slice's eight pieces of a 30 x 20 widget with 3-pixel borders.
+                const float pieces[8][4] = {{x, y, 3, 3},           {x + 27, y, 3, 3},      {x, y + 17, 3, 3},
+                                            {x + 27, y + 17, 3, 3}, {x + 3, y, 24, 3},      {x, y + 3, 3, 14},
+                                            {x + 27, y + 3, 3, 14}, {x + 3, y + 17, 24, 3}};
+                for (const auto& p : pieces) {
+                    quad(*textured, p[0], p[1], p[2], p[3], 0xFFFFFFFFu, true);
                     textured->setNumTriangles(textured->numTriangles() + 2);
                 }
                 break;
+            }
             default:
                 writer.setPosition(x, y);
                 writer.write("label");
