@@ -30,6 +30,8 @@ for name in $targets; do
   cmake --build build-fuzz -j "$jobs" --target "fuzz_$name"
 done
 
+# Absolute paths: each target works in a scratch folder of its own.
+root=$PWD
 status=0
 for name in $targets; do
   mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
@@ -41,9 +43,9 @@ for name in $targets; do
   esac
   echo "== fuzz_$name for $minutes minutes"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build-fuzz/tests/Fuzz/fuzz_$name" "build-fuzz/corpus/$name" "tests/Fuzz/corpus/$name" \
+    "$root/build-fuzz/tests/Fuzz/fuzz_$name" "$root/build-fuzz/corpus/$name" "$root/tests/Fuzz/corpus/$name" \
       -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=$malloc_limit \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$name/"; then
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/build-fuzz/findings/$name/"; then
     echo "== fuzz_$name found a fault: see build-fuzz/findings/$name" >&2
     status=1
   fi
