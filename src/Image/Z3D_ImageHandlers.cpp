@@ -462,8 +462,11 @@ void PNGHandler::read(Image& image)
     // Deflate gives at most 1032 bytes for one byte of input, so a file too short to hold the
     // declared picture is refused before its pixels are allocated, as libpng would refuse it
     // after the rows it could fill.
-    const int fileChannels = header.colorType == PNG_COLOR_TYPE_RGB ? 3 : header.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
-    const double pictureBytes = static_cast<double>(header.width) * header.height * header.bitDepth * fileChannels / 8.0;
+    const int fileChannels = header.colorType == PNG_COLOR_TYPE_RGB         ? 3
+                             : header.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                                                           : 1;
+    const double pictureBytes =
+        static_cast<double>(header.width) * header.height * header.bitDepth * fileChannels / 8.0;
     const std::int64_t available = remainingBytes(*m_inputStream);
     if (available >= 0 && pictureBytes > (static_cast<double>(available) + 1.0) * 1032.0) {
         throw GeneralException("Not enough image data", -1);
