@@ -211,6 +211,8 @@ using PostProcessDeathTest = PostProcessTest;
 
 TEST_F(PostProcessDeathTest, MisusesTripTheirAssertions)
 {
+    // The child runs the test afresh, with a device of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     StartOperator start;
     EXPECT_DEATH(start.getOutput(), "m_buffer");
     start.begin();
