@@ -1,6 +1,7 @@
 // The post-processing filters at 800 x 600 offscreen, each against a plain "Copy" draw of the
 // same buffers on the same device; and a whole frame start -> glow (2 passes) -> final against
-// start -> final. Every iteration waits for the device, so the times are the drawing's own.
+// start -> final. Every iteration waits for the device, so the times (wall clock: the drawing runs
+// on the device's own threads) are the drawing's own.
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Path.h"
@@ -112,15 +113,15 @@ void mosaic(benchmark::State& state)
 void radialBlur(benchmark::State& state) { runFilter(state, [] { return std::make_unique<RadialBlurFilter>(); }); }
 void glow2(benchmark::State& state) { runFilter(state, [] { return std::make_unique<GlowFilter>(2); }); }
 
-BENCHMARK(copyPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(brightness)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(add)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(scanline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(blur1D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(blur)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(mosaic)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(radialBlur)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(glow2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(copyPass)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(brightness)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(add)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(scanline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(blur1D)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(blur)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(mosaic)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(radialBlur)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(glow2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 // A whole frame as the effect manager runs it, with nothing drawn into the start buffer.
 void runChain(benchmark::State& state, Filter* filter)
@@ -159,8 +160,8 @@ void chainStartGlowFinal(benchmark::State& state)
     runChain(state, &glow);
 }
 
-BENCHMARK(chainStartFinal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(chainStartGlowFinal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(chainStartFinal)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(chainStartGlowFinal)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 }  // namespace
 
