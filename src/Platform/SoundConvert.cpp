@@ -29,8 +29,8 @@ bool convertToDeviceFormat(const std::int16_t* samples, std::size_t frames, int 
         error = std::string("SDL could not make an audio stream: ") + SDL_GetError();
         return false;
     }
-    // Room for the whole result plus the resampler's rounding.
-    const std::size_t expected = static_cast<std::size_t>(static_cast<double>(frames) * SOUND_RATE / rate) + 64;
+    // Room for the whole result, the silence behind it and the resampler's rounding.
+    const std::size_t expected = static_cast<std::size_t>(static_cast<double>(frames) * SOUND_RATE / rate) + SOUND_RATE / 10 + 64;
     converted.resize(expected * SOUND_CHANNELS);
     std::size_t produced = 0;  // samples
     const std::size_t chunkFrames = std::max<std::size_t>(1, (1u << 20) / frameBytes);
@@ -57,8 +57,13 @@ bool convertToDeviceFormat(const std::int16_t* samples, std::size_t frames, int 
         done += n;
         drain();
     }
+    // SDL's stream keeps the last stretch of its input back even when flushed: 100 ms of silence
+    // behind the sound brings all of it out, and the result is cut to the sound's own length.
+    const std::vector<std::int16_t> silence(static_cast<std::size_t>(rate / 10 + 1) * channels, 0);
+    ok = ok && SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(std::int16_t))) == 0;
     ok = ok && SDL_AudioStreamFlush(stream) == 0;
     drain();
+    produced = std::min(produced, static_cast<std::size_t>(static_cast<std::uint64_t>(frames) * SOUND_RATE / rate) * SOUND_CHANNELS);
     if (!ok) {
         error = std::string("SDL's audio stream failed: ") + SDL_GetError();
     }

@@ -150,8 +150,8 @@ using SoundDeviceEnumCallback = bool (*)(const SoundDeviceInfo& info, void* cont
 HRESULT enumerateSoundDevices(SoundDeviceEnumCallback callback, void* context);
 
 // Converts interleaved 16-bit PCM of one or two channels at any rate to the device's format
-// (stereo, 44.1 kHz; mono is copied to both channels). False, with the reason in error, for
-// other channel counts or a rate of 0.
+// (stereo, 44.1 kHz; mono is copied to both channels), frames * 44100 / rate frames (rounded
+// down). False, with the reason in error, for other channel counts or a rate of 0.
 bool convertToDeviceFormat(const std::int16_t* samples, std::size_t frames, int channels, int rate,
                            std::vector<std::int16_t>& converted, std::string& error);
 

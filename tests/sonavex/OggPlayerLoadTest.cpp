@@ -42,12 +42,7 @@ TEST_F(OggPlayerLoadTest, EachFormatDecodesToItsLengthAt44kStereo)
         const OggPlayerDX::Track& track = m_player->getTrack(0);
         EXPECT_TRUE(track.m_active) << f.what;
         EXPECT_EQ(track.size % 4, 0) << f.what;
-        const double frames = track.size / 4.0;
-        if (f.spec.rate == 44100) {
-            EXPECT_EQ(frames, TONE_SECONDS * 44100) << f.what;
-        } else {
-            EXPECT_NEAR(frames, TONE_SECONDS * 44100, 64) << f.what;
-        }
+        EXPECT_EQ(track.size / 4, TONE_SECONDS * 44100) << f.what;
     }
 }
 
@@ -87,6 +82,7 @@ TEST_F(OggPlayerLoadTest, FilesThatCannotPlayAreRefusedAndTheSlotKeepsItsTrack)
     const Case cases[] = {
         { "missing.ogg", "Unable to open file missing.ogg" },
         { fixture("notogg.ogg"), "notogg.ogg is not an Ogg Vorbis stream (error -132)" },
+        { fixture("cut.ogg"), "cut.ogg is not an Ogg Vorbis stream (error -132)" },
         { fixture("six.ogg"), "six.ogg has 6 channels at 44100 Hz: only mono and stereo tracks can be played" },
         { fixture("chained.ogg"), "chained.ogg is a chained stream whose format changes: 2 channels at 44100 Hz in "
                                   "link 0, 1 channel at 22050 Hz in link 1" },
@@ -110,23 +106,27 @@ TEST_F(OggPlayerLoadTest, FilesThatCannotPlayAreRefusedAndTheSlotKeepsItsTrack)
 
 TEST_F(OggPlayerLoadTest, EmptySlotStaysEmptyAfterARefusal)
 {
-    expectLoadFailure(*m_player, 5, fixture("notogg.ogg"), "notogg.ogg is not an Ogg Vorbis stream");
+    expectLoadFailure(*m_player, 5, fixture("notogg.ogg"), "notogg.ogg is not an Ogg Vorbis stream (error -132)");
     EXPECT_FALSE(m_player->getTrack(5).m_active);
     EXPECT_EQ(m_player->getTrack(5).m_soundBuffer, nullptr);
 }
 
 TEST_F(OggPlayerLoadTest, TruncatedFilePlaysWhatItHolds)
 {
-    m_player->load(0, fixture("truncated.ogg"));
+    try {
+        m_player->load(0, fixture("truncated.ogg"));
+    } catch (const ExceptionBase& e) {
+        FAIL() << e.message();
+    }
     const double seconds = m_player->getTrack(0).size / 176400.0;
     EXPECT_GT(seconds, 0.5);
-    EXPECT_LT(seconds, TONE_SECONDS);
+    EXPECT_LT(seconds, TONE_SECONDS - 0.1);
 }
 
 TEST_F(OggPlayerLoadTest, ChainOfLinksInOneFormatPlaysWhole)
 {
     m_player->load(0, fixture("chainedsame.ogg"));
-    EXPECT_EQ(m_player->getTrack(0).size, 2 * 44100 * 4);
+    EXPECT_EQ(m_player->getTrack(0).size, 6 * 44100 * 4);
 }
 
 TEST_F(OggPlayerLoadTest, LoadingAUsedSlotReplacesItsTrack)

@@ -44,11 +44,12 @@ std::string fixture(const std::string& name)
     } else if (name == "silence.ogg") {
         encodeTone(name, { 44100, 2, 1.0, TONE_HZ, 0.0, Side::Both });
     } else if (name == "chained.ogg" || name == "chainedsame.ogg") {
-        encodeTone("link1.ogg", { 44100, 2, 1.0, TONE_HZ, 0.5, Side::Both });
+        // Links of several pages each: libvorbisfile skips a later link whose sound is one page.
+        encodeTone("link1.ogg", { 44100, 2, 3.0, TONE_HZ, 0.5, Side::Both });
         if (name == "chained.ogg") {
-            encodeTone("link2.ogg", { 22050, 1, 1.0, TONE_HZ, 0.5, Side::Both });
+            encodeTone("link2.ogg", { 22050, 1, 3.0, TONE_HZ, 0.5, Side::Both });
         } else {
-            encodeTone("link2.ogg", { 44100, 2, 1.0, TONE_HZ / 2, 0.5, Side::Both });
+            encodeTone("link2.ogg", { 44100, 2, 3.0, TONE_HZ / 2, 0.5, Side::Both });
         }
         std::ofstream out(name, std::ios::binary);
         for (const char* link : { "link1.ogg", "link2.ogg" }) {
@@ -59,7 +60,13 @@ std::string fixture(const std::string& name)
         const std::string whole = fixture("tone44s.ogg");
         std::ifstream in(whole, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 4 / 5));
+    } else if (name == "cut.ogg") {
+        const std::string whole = fixture("tone44s.ogg");
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes(200, '\0');
+        in.read(bytes.data(), 200);
+        std::ofstream(name, std::ios::binary).write(bytes.data(), 200);
     } else if (name == "notogg.ogg") {
         std::ofstream(name) << "This is a text file, not an Ogg Vorbis stream.\n";
     }
