@@ -191,14 +191,16 @@ TEST_F(SoundManagerTest, ExceptionInTheStreamThreadIsLoggedAndEndsTheThread)
 {
     ProbedManager manager;
     manager.failRefill = true;
-    const std::string log = logOf([&] {
-        manager.init();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    });
-    EXPECT_NE(log.find("[ERROR] SoundManagerDX thread stopped by an exception: Exception 'injected stream failure' "
-                       "occurred in file 'tests/sonavex/SoundManagerTest.cpp' line:"),
-              std::string::npos)
-        << log;
+    const std::string line = "[ERROR] SoundManagerDX thread stopped by an exception: Exception 'injected stream "
+                             "failure' occurred in file 'tests/sonavex/SoundManagerTest.cpp' line:";
+    std::string log;
+    manager.init();
+    // The first pass refills, so the thread fails within a few milliseconds of a loaded machine.
+    for (int i = 0; i < 500 && log.find(line) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = TestSupport::readFile("log.txt");
+    }
+    EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(manager.refills, 0);
     manager.closeThread();
     EXPECT_FALSE(manager.threadExists());
