@@ -9,7 +9,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+// Counts the allocations of the thread that asks, to show that a spectrum read allocates nothing.
+namespace {
+thread_local bool t_countAllocations = false;
+thread_local int t_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (t_countAllocations) {
+        ++t_allocations;
+    }
+    if (void* memory = std::malloc(size > 0 ? size : 1)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 using namespace Zelk3D;
 using namespace Zelk3D::SoundTest;
@@ -128,6 +157,27 @@ TEST_F(SpectrumTest, EachFormatsTonePeaksInItsBin)
         EXPECT_NEAR(spectrum[12], 256 * 0.5 * 32767 / 2, 256 * 0.5 * 32767 / 8) << f.what;
         EXPECT_LT(spectrum[40], spectrum[12] / 50) << f.what;
     }
+}
+
+TEST_F(SpectrumTest, ReadingAllocatesNothing)
+{
+    m_player->load(0, fixture("tone44s.ogg"));
+    m_player->play(0);
+    // The count sees an allocation of this thread.
+    static void* volatile sink = nullptr;
+    t_allocations = 0;
+    t_countAllocations = true;
+    sink = ::operator new(16);
+    t_countAllocations = false;
+    ::operator delete(sink);
+    ASSERT_EQ(t_allocations, 1);
+    t_allocations = 0;
+    t_countAllocations = true;
+    for (int code = 0; code <= 3; ++code) {
+        m_player->getSpectrum(0, code);
+    }
+    t_countAllocations = false;
+    EXPECT_EQ(t_allocations, 0);
 }
 
 TEST_F(SpectrumTest, OnlyTheLeftChannelIsRead)
