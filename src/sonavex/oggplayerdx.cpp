@@ -335,13 +335,15 @@ float* OggPlayerDX::getSpectrum(int track, int sizeCode)
     std::uint32_t lockedBytes = 0;
     std::uint32_t bytes2 = 0;
     const bool locked = succeeded(buffer->lock(cursor, bytes, &region1, &lockedBytes, &region2, &bytes2, 0));
-    if (locked && lockedBytes != bytes) {
-        buffer->unlock(region1, lockedBytes, region2, bytes2);
+    if (!locked || lockedBytes != bytes) {
+        // The enforcement's text is made only on failure: this read runs every frame.
+        if (locked) {
+            buffer->unlock(region1, lockedBytes, region2, bytes2);
+        } else {
+            lockedBytes = 0;
+        }
+        Z3D_ENFORCE(lockedBytes == bytes, "Track finished?");
     }
-    if (!locked) {
-        lockedBytes = 0;
-    }
-    Z3D_ENFORCE(lockedBytes == bytes, "Track finished?");
     const auto* frames = static_cast<const std::uint8_t*>(region1);
     for (int i = 0; i < n; ++i) {
         std::int16_t left;

@@ -19,6 +19,9 @@ thread_local bool t_countAllocations = false;
 thread_local int t_allocations = 0;
 }  // namespace
 
+// The pair stays malloc and free; GCC sees only the inlined delete's free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     if (t_countAllocations) {
@@ -39,6 +42,7 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 using namespace Zelk3D;
 using namespace Zelk3D::SoundTest;
