@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <new>
 
 namespace Zelk3D::Platform {
 
@@ -31,9 +31,15 @@ bool isDeviceFormat(const WaveFormat& format)
 // What the callback and the buffers share: a secondary buffer's memory and cursor. The cursor,
 // the playing and looping flags are guarded by the mixer's mutex; the bytes are not (as on the
 // original device, the program writes only where nothing plays).
+struct FreeMemory
+{
+    void operator()(std::uint8_t* memory) const { std::free(memory); }
+};
+using BufferMemory = std::unique_ptr<std::uint8_t, FreeMemory>;
+
 struct SoundBufferState
 {
-    std::unique_ptr<std::uint8_t[]> data;
+    BufferMemory data;
     std::uint32_t size = 0;
     std::uint32_t cursor = 0;
     bool playing = false;
@@ -235,7 +241,7 @@ private:
 class SecondaryBuffer : public SoundBuffer
 {
 public:
-    SecondaryBuffer(std::shared_ptr<SoundMixer> mixer, std::unique_ptr<std::uint8_t[]> data, std::uint32_t size)
+    SecondaryBuffer(std::shared_ptr<SoundMixer> mixer, BufferMemory data, std::uint32_t size)
         : m_mixer(std::move(mixer))
     {
         m_state.data = std::move(data);
@@ -387,7 +393,8 @@ HRESULT SoundDevice::createSoundBuffer(const SoundBufferDesc& desc, SoundBuffer*
     if (!isDeviceFormat(*desc.format)) {
         return DSERR_BADFORMAT;
     }
-    std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[desc.bufferBytes]());
+    // calloc: large blocks come zeroed from the system, with no pass over them here.
+    BufferMemory data(static_cast<std::uint8_t*>(std::calloc(desc.bufferBytes, 1)));
     if (data == nullptr) {
         return DSERR_OUTOFMEMORY;
     }

@@ -128,18 +128,58 @@ void OggPlayerDX::load(int track, const std::string& fileName)
     long rate = 0;
     checkFormat(stream, fileName, channels, rate);
 
-    // Decode as much of the file as fills the longest track once converted.
+    // A stream in the device's format whose length is known decodes straight into its buffer;
+    // any other decodes into memory first (as much as fills the longest track once converted).
+    if (channels == 2 && rate == 44100) {
+        const ogg_int64_t total = ov_pcm_total(&stream, -1);
+        if (total > 0) {
+            const std::uint32_t bytes = static_cast<std::uint32_t>(std::min<ogg_int64_t>(total, MAX_FRAMES)) * FRAME_BYTES;
+            SoundBuffer* created = createTrackBuffer(bytes);
+            BufferReleaser releaser{ created };
+            void* region = nullptr;
+            std::uint32_t regionBytes = 0;
+            Z3D_ENFORCE(created->lock(0, 0, &region, &regionBytes, nullptr, nullptr, Platform::DSBLOCK_ENTIREBUFFER),
+                        "Unable to lock track buffer");
+            const std::size_t decoded = decode(stream, fileName, static_cast<char*>(region), regionBytes);
+            Z3D_ENFORCE(created->unlock(region, regionBytes, nullptr, 0), "Unable to unlock track buffer");
+            if (decoded == bytes) {
+                setTrack(track, releaser.buffer, bytes);
+                releaser.buffer = nullptr;
+                return;
+            }
+            // Shorter than its pages said (a damaged or cut file): keep what decoded.
+            fillTrack(track, fileName, static_cast<const std::int16_t*>(region), decoded / FRAME_BYTES);
+            return;
+        }
+    }
     const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
     const std::size_t sourceFrames = (channels == 2 && rate == 44100)
                                          ? MAX_FRAMES
                                          : static_cast<std::size_t>(std::ceil(MAX_FRAMES * (rate / 44100.0))) + 64;
     const std::size_t capacity = sourceFrames * frameBytes;
     std::unique_ptr<char[]> decoded(new char[capacity]);
+    const std::size_t position = decode(stream, fileName, decoded.get(), capacity);
+    const std::int16_t* pcm = reinterpret_cast<const std::int16_t*>(decoded.get());
+    std::size_t frames = position / frameBytes;
+    std::vector<std::int16_t> converted;
+    if (channels != 2 || rate != 44100) {
+        std::string error;
+        if (!Platform::convertToDeviceFormat(pcm, frames, channels, static_cast<int>(rate), converted, error)) {
+            OGG_THROW("Unable to convert " + fileName + " from " + formatText(channels, rate) + ": " + error);
+        }
+        pcm = converted.data();
+        frames = converted.size() / 2;
+    }
+    fillTrack(track, fileName, pcm, frames);
+}
+
+std::size_t OggPlayerDX::decode(OggVorbis_File& stream, const std::string& fileName, char* target, std::size_t capacity)
+{
     std::size_t position = 0;
     while (position < capacity) {
         int link = 0;
         const int room = static_cast<int>(std::min<std::size_t>(capacity - position, 1u << 20));
-        const long result = ov_read(&stream, decoded.get() + position, room, 0, 2, 1, &link);
+        const long result = ov_read(&stream, target + position, room, 0, 2, 1, &link);
         if (result == 0) {
             break;
         }
@@ -153,24 +193,11 @@ void OggPlayerDX::load(int track, const std::string& fileName)
         }
         position += static_cast<std::size_t>(result);
     }
+    return position;
+}
 
-    const std::int16_t* pcm = reinterpret_cast<const std::int16_t*>(decoded.get());
-    std::size_t frames = position / frameBytes;
-    std::vector<std::int16_t> converted;
-    if (channels != 2 || rate != 44100) {
-        std::string error;
-        if (!Platform::convertToDeviceFormat(pcm, frames, channels, static_cast<int>(rate), converted, error)) {
-            OGG_THROW("Unable to convert " + fileName + " from " + formatText(channels, rate) + ": " + error);
-        }
-        pcm = converted.data();
-        frames = converted.size() / 2;
-    }
-    frames = std::min<std::size_t>(frames, MAX_FRAMES);
-    if (frames == 0) {
-        OGG_THROW(fileName + " holds no sound");
-    }
-    const std::uint32_t bytes = static_cast<std::uint32_t>(frames * FRAME_BYTES);
-
+Platform::SoundBuffer* OggPlayerDX::createTrackBuffer(std::uint32_t bytes)
+{
     Platform::WaveFormat format;
     format.formatTag = Platform::WAVE_FORMAT_PCM;
     format.channels = 2;
@@ -184,6 +211,17 @@ void OggPlayerDX::load(int track, const std::string& fileName)
     desc.format = &format;
     SoundBuffer* created = nullptr;
     Z3D_ENFORCE(m_device->createSoundBuffer(desc, &created), "Unable to create track buffer");
+    return created;
+}
+
+void OggPlayerDX::fillTrack(int track, const std::string& fileName, const std::int16_t* pcm, std::size_t frames)
+{
+    frames = std::min<std::size_t>(frames, MAX_FRAMES);
+    if (frames == 0) {
+        OGG_THROW(fileName + " holds no sound");
+    }
+    const std::uint32_t bytes = static_cast<std::uint32_t>(frames * FRAME_BYTES);
+    SoundBuffer* created = createTrackBuffer(bytes);
     BufferReleaser releaser{ created };
     void* region = nullptr;
     std::uint32_t regionBytes = 0;
@@ -191,11 +229,15 @@ void OggPlayerDX::load(int track, const std::string& fileName)
                 "Unable to lock track buffer");
     std::memcpy(region, pcm, regionBytes);
     Z3D_ENFORCE(created->unlock(region, regionBytes, nullptr, 0), "Unable to unlock track buffer");
+    setTrack(track, releaser.buffer, bytes);
+    releaser.buffer = nullptr;
+}
 
+void OggPlayerDX::setTrack(int track, Platform::SoundBuffer* buffer, std::uint32_t bytes)
+{
     // Decoded: the slot's old sound goes now.
     unload(track);
-    m_track[track].m_soundBuffer = releaser.buffer;
-    releaser.buffer = nullptr;
+    m_track[track].m_soundBuffer = buffer;
     m_track[track].size = static_cast<int>(bytes);
     m_track[track].m_active = true;
 }

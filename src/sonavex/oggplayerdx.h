@@ -7,7 +7,10 @@
 
 #include "Common/Core/Z3D_PtrBase.h"
 
+#include <cstddef>
 #include <cstdint>
+
+struct OggVorbis_File;
 
 namespace Zelk3D {
 
@@ -55,6 +58,15 @@ public:
     const Track& getTrack(int track) const;
 
 private:
+    // ov_read into the target until the stream or the room ends; holes are skipped, other errors
+    // throw. Returns the bytes decoded.
+    static std::size_t decode(OggVorbis_File& stream, const std::string& fileName, char* target, std::size_t capacity);
+    Platform::SoundBuffer* createTrackBuffer(std::uint32_t bytes);
+    // Makes a buffer of the frames (cut at the longest track) and puts it in the slot.
+    void fillTrack(int track, const std::string& fileName, const std::int16_t* pcm, std::size_t frames);
+    // Replaces the slot's track by the buffer.
+    void setTrack(int track, Platform::SoundBuffer* buffer, std::uint32_t bytes);
+
     bool isLoaded(int track) const;
     // The cursor's position in seconds.
     double cursorTime(int track) const;
