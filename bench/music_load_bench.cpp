@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,12 @@ using namespace Zelk3D;
 namespace {
 
 constexpr double SHOW_SECONDS = 180.0;
+
+// The machine is shared: the least of several repetitions is the cost of the work itself.
+double least(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 // Something like music: a chord whose notes change every half second, with a little noise.
 std::vector<std::int16_t> showSamples(int rate)
@@ -111,7 +118,7 @@ void playerLoad44k(benchmark::State& state)
     }
     state.counters["track_s"] = p.player->getTrack(0).size / 176400.0;
 }
-BENCHMARK(playerLoad44k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(playerLoad44k)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(7)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 
 void oggdecToNull44k(benchmark::State& state)
 {
@@ -123,7 +130,7 @@ void oggdecToNull44k(benchmark::State& state)
         }
     }
 }
-BENCHMARK(oggdecToNull44k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(oggdecToNull44k)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(7)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 
 void playerLoad48k(benchmark::State& state)
 {
@@ -134,7 +141,7 @@ void playerLoad48k(benchmark::State& state)
     }
     state.counters["track_s"] = p.player->getTrack(0).size / 176400.0;
 }
-BENCHMARK(playerLoad48k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(playerLoad48k)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(7)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 
 void oggdecToNull48k(benchmark::State& state)
 {
@@ -146,7 +153,7 @@ void oggdecToNull48k(benchmark::State& state)
         }
     }
 }
-BENCHMARK(oggdecToNull48k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(oggdecToNull48k)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(7)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 
 // The conversion alone: three minutes of 48 kHz stereo to 44.1 kHz.
 void convert48kTo44k(benchmark::State& state)
@@ -159,7 +166,7 @@ void convert48kTo44k(benchmark::State& state)
         benchmark::DoNotOptimize(converted.data());
     }
 }
-BENCHMARK(convert48kTo44k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(convert48kTo44k)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(7)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 
 void spectrumCode2(benchmark::State& state)
 {
@@ -169,10 +176,8 @@ void spectrumCode2(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.player->getSpectrum(0, 2));
     }
-    state.counters["frame_share"] = benchmark::Counter(
-        1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(spectrumCode2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(spectrumCode2)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", least)->ReportAggregatesOnly(true);
 
 }  // namespace
 
