@@ -57,6 +57,12 @@ protected:
 
     static void sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
+    // Seconds since the given moment; a loaded machine oversleeps, so bounds use what passed.
+    static double since(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
     double m_step = 0.0;
     int m_size = 0;
 };
@@ -105,11 +111,14 @@ TEST_F(MusicClockTest, PlayingClockFollowsTheCursor)
 
 TEST_F(MusicClockTest, PauseStopsClockAndCursorTogetherAndPlayResumesBoth)
 {
+    const auto start = std::chrono::steady_clock::now();
     m_player->play(0);
     sleep(400);
     m_player->pause(0);
+    const double played = since(start);
     const float paused = m_player->getTime();
-    EXPECT_NEAR(paused, 0.4, 0.15);
+    EXPECT_GE(paused, 0.4 - 2 * m_step);
+    EXPECT_LE(paused, played + m_step);
     EXPECT_FLOAT_EQ(paused, static_cast<float>(cursorTime()));
     sleep(200);
     EXPECT_EQ(m_player->getTime(), paused);
@@ -129,23 +138,26 @@ TEST_F(MusicClockTest, StopRewindsClockAndCursorAndPlayStartsBothFromZero)
     EXPECT_EQ(m_player->getTime(), 0.0f);
     sleep(100);
     EXPECT_EQ(m_player->getTime(), 0.0f);
+    const auto restart = std::chrono::steady_clock::now();
     m_player->play(0);
     expectClockFollowsCursor(0.5);
-    EXPECT_LT(m_player->getTime(), 0.7f);
+    EXPECT_LT(m_player->getTime(), since(restart) + m_step + 1e-3);
 }
 
 TEST_F(MusicClockTest, SeekWhilePlayingMovesBothAndTheClockFollowsFromThere)
 {
     m_player->play(0);
     sleep(200);
+    const auto seeked = std::chrono::steady_clock::now();
     m_player->seek(0, 1.25f);
     const float time = m_player->getTime();
     EXPECT_GE(time, 1.25f);
-    EXPECT_LT(time, 1.25f + m_step + 0.05);
+    EXPECT_LT(time, 1.25 + since(seeked) + m_step + 1e-3);
     expectClockFollowsCursor(0.4);
     // Back again: the clock goes back with the cursor.
+    const auto back = std::chrono::steady_clock::now();
     m_player->seek(0, 0.1f);
-    EXPECT_LT(m_player->getTime(), 0.1f + m_step + 0.05);
+    EXPECT_LT(m_player->getTime(), 0.1 + since(back) + m_step + 1e-3);
     expectClockFollowsCursor(0.3);
 }
 
@@ -174,11 +186,12 @@ TEST_F(MusicClockTest, ClockRunsOnAfterTheTrackEnds)
 
 TEST_F(MusicClockTest, SeekPastTheEndKeepsTheTimeAskedForAndRunsOn)
 {
+    const auto start = std::chrono::steady_clock::now();
     m_player->seek(0, 10.0f);
     m_player->play(0);
     sleep(200);
     const float time = m_player->getTime();
     EXPECT_GT(time, 10.1f);
-    EXPECT_LT(time, 10.6f);
+    EXPECT_LT(time, 10.0 + since(start) + 1e-3);
     EXPECT_FALSE(isPlaying(0));
 }
