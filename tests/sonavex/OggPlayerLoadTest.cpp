@@ -123,6 +123,18 @@ TEST_F(OggPlayerLoadTest, TruncatedFilePlaysWhatItHolds)
     EXPECT_LT(seconds, TONE_SECONDS - 0.1);
 }
 
+// A damaged page is a hole in the stream: the sound on either side of it plays.
+TEST_F(OggPlayerLoadTest, DamagedPageIsSkipped)
+{
+    m_player->load(0, fixture("damaged.ogg"));
+    const OggPlayerDX::Track& track = m_player->getTrack(0);
+    EXPECT_EQ(track.size % 4, 0);
+    EXPECT_GT(track.size, 4 * 44100 * 4);
+    EXPECT_LT(track.size, 8 * 44100 * 4);
+    m_player->seek(0, track.size / 176400.0f - 0.5f);
+    EXPECT_NO_THROW(m_player->getSpectrum(0, 2));
+}
+
 TEST_F(OggPlayerLoadTest, ChainOfLinksInOneFormatPlaysWhole)
 {
     m_player->load(0, fixture("chainedsame.ogg"));

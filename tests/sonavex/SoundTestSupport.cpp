@@ -61,6 +61,17 @@ std::string fixture(const std::string& name)
         std::ifstream in(whole, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 4 / 5));
+    } else if (name == "damaged.ogg") {
+        // Bytes overwritten inside the audio: the page they fall in fails its checksum.
+        const std::string whole = fixture("long.ogg");
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) {
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        }
+        std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else if (name == "long.ogg") {
+        encodeTone(name, { 44100, 2, 8.0, TONE_HZ, 0.5, Side::Both });
     } else if (name == "cut.ogg") {
         const std::string whole = fixture("tone44s.ogg");
         std::ifstream in(whole, std::ios::binary);

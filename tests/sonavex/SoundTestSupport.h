@@ -33,8 +33,9 @@ const std::vector<Fixture>& toneFixtures();
 // Makes the named fixture file on first use and returns its name: a tone of toneFixtures(),
 // "right.ogg" (the tone on the right channel only), "six.ogg" (six channels), "chained.ogg"
 // (a stereo link then a mono one), "chainedsame.ogg" (two 3-second stereo links), "truncated.ogg"
-// (the first four fifths of a tone file), "cut.ogg" (its first 200 bytes), "notogg.ogg" (text),
-// "silence.ogg".
+// (the first four fifths of a tone file), "cut.ogg" (its first 200 bytes), "long.ogg" (an
+// 8-second tone), "damaged.ogg" (long.ogg with 64 bytes overwritten in its middle), "notogg.ogg"
+// (text), "silence.ogg".
 std::string fixture(const std::string& name);
 
 // The device and a player on it; the driver is dummy unless the test chose another.
