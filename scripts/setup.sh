@@ -18,8 +18,10 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libvorbis-dev libogg-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
-[ "$tests" = "ON" ] && packages+=(libgtest-dev libgmock-dev)
-[ "$benchmarks" = "ON" ] && packages+=(libbenchmark-dev)
+# vorbis-tools (oggenc, oggdec): the sound tests encode fixtures with it, the decoding
+# benchmark measures against it.
+[ "$tests" = "ON" ] && packages+=(libgtest-dev libgmock-dev vorbis-tools)
+[ "$benchmarks" = "ON" ] && packages+=(libbenchmark-dev vorbis-tools)
 
 missing=()
 for p in "${packages[@]}"; do
