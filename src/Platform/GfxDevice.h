@@ -135,6 +135,10 @@ private:
     std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> m_renderStates{};
     std::array<std::array<std::uint32_t, static_cast<std::size_t>(SamplerState::Count)>, SAMPLER_COUNT> m_samplerStates{};
     std::uint32_t m_dirtyGroups = 0;
+    // The render states as last turned into OpenGL state; not to be trusted after the device
+    // changed OpenGL state of its own (clear, present, reset).
+    std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> m_appliedStates{};
+    bool m_appliedKnown = false;
     std::uint32_t m_dirtySamplers = 0;
 
     // Register files, with the write stamp of each register: a program gets a register again

@@ -25,6 +25,9 @@ public:
     NativeWindow& window() { return m_window; }
     // True while a context exists: GL objects are only deleted then.
     static bool alive();
+    // From now on the driver libraries that contexts load stay loaded until the process ends, so
+    // that a leak checker running at exit can still name their code. For test processes.
+    static void keepDriverLoaded();
 
 private:
     GlContext(NativeWindow& window, void* context) : m_window(window), m_context(context) {}
