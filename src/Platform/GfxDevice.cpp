@@ -159,7 +159,7 @@ void GfxDevice::releaseBindings()
     safeRelease(m_depthStencil);
     m_boundVertexArray = 0;
     Z3D_GL(glBindVertexArray(0));
-    m_pipelineDirty = true;
+    m_pipelineDirty = STAGE_VERTEX | STAGE_PIXEL;
     m_framebufferDirty = true;
 }
 

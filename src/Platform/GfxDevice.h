@@ -152,7 +152,9 @@ private:
 
     GfxVertexShader* m_vertexShader = nullptr;
     GfxPixelShader* m_pixelShader = nullptr;
-    bool m_pipelineDirty = true;
+    // The pipeline stages (STAGE_VERTEX, STAGE_PIXEL) whose program changed since the last draw.
+    enum : std::uint32_t { STAGE_VERTEX = 1u, STAGE_PIXEL = 2u };
+    std::uint32_t m_pipelineDirty = STAGE_VERTEX | STAGE_PIXEL;
     GfxVertexDecl* m_declaration = nullptr;
     GfxVertexDecl::InputSetup* m_inputSetup = nullptr;  // of the last draw, with m_declaration
     struct Stream
