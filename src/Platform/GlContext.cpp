@@ -12,7 +12,6 @@
 namespace Zelk3D::Platform {
 namespace {
 int g_liveContexts = 0;
-bool g_keepDriverLoaded = false;
 
 // Marks every library loaded so far as never to be unloaded.
 void pinLoadedLibraries()
@@ -39,7 +38,7 @@ bool GlContext::alive()
 
 void GlContext::keepDriverLoaded()
 {
-    g_keepDriverLoaded = true;
+    pinLoadedLibraries();
 }
 
 std::unique_ptr<GlContext> GlContext::create(NativeWindow& window, std::string& error)
@@ -66,7 +65,7 @@ std::unique_ptr<GlContext> GlContext::create(NativeWindow& window, std::string& 
     }
     ++g_liveContexts;
     // The driver is loaded by now (the context is current and complete).
-    if (g_keepDriverLoaded) pinLoadedLibraries();
+    keepDriverLoaded();
     return std::unique_ptr<GlContext>(new GlContext(window, context));
 }
 

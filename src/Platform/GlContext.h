@@ -25,8 +25,9 @@ public:
     NativeWindow& window() { return m_window; }
     // True while a context exists: GL objects are only deleted then.
     static bool alive();
-    // From now on the driver libraries that contexts load stay loaded until the process ends, so
-    // that a leak checker running at exit can still name their code. For test processes.
+    // Keeps the driver libraries loaded so far (an OpenGL window or context loads them) until
+    // the process ends: SDL would unload them with its last window, and the driver keeps
+    // memory that a leak checker at exit can then still see in use.
     static void keepDriverLoaded();
 
 private:
