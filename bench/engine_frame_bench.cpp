@@ -1,5 +1,5 @@
-// The empty engine's frame at 800 x 600 offscreen, console shown, against a bare clear and
-// present on the same device: the ratio is the engine's own cost per frame.
+// The empty engine's frame at 800 x 600 offscreen, console shown and hidden, against a bare clear
+// and present on the same device: the ratio is the engine's own cost per frame.
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Path.h"
@@ -50,17 +50,22 @@ void startEngine()
     config.VSync = false;
     getEngine()->init();
     getEngine()->configure(config);
-    getConsole()->show();
 }
 
+// Argument 1: the console shown; 0: hidden.
 void engineFrame(benchmark::State& state)
 {
     startEngine();
+    if (state.range(0)) {
+        getConsole()->show();
+    } else {
+        getConsole()->hide();
+    }
     for (auto _ : state) {
         getEngine()->frame();
     }
 }
-BENCHMARK(engineFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(engineFrame)->ArgName("console")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void bareClearAndPresent(benchmark::State& state)
 {

@@ -40,14 +40,19 @@ struct Enforcer
         }
     }
 
-    [[noreturn]] static void fail(const T&, const std::string& text, int line) { throw GeneralException(text, line); }
+    // Out of line and cold: the text becomes a string only when a check fails.
+    [[noreturn]] __attribute__((noinline, cold)) static void fail(const T&, const char* text, int line)
+    {
+        throw GeneralException(text, line);
+    }
 };
 
+// The text is the check's literal; a passing check costs the predicate alone.
 template <class T>
-decltype(auto) enforce(T&& value, const std::string& text, int line)
+decltype(auto) enforce(T&& value, const char* text, int line)
 {
     using Value = std::decay_t<T>;
-    if (!Enforcer<Value>::check(value)) {
+    if (__builtin_expect(!Enforcer<Value>::check(value), 0)) {
         Enforcer<Value>::fail(value, text, line);
     }
     return std::forward<T>(value);

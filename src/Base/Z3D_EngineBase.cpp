@@ -15,7 +15,10 @@ EngineBase::EngineBase(const char* name, std::int32_t type)
 {
 }
 
-EngineBase::~EngineBase() {}
+EngineBase::~EngineBase()
+{
+    destroyServices(false);
+}
 
 void EngineBase::create(const char* name, std::int32_t type)
 {

@@ -41,8 +41,8 @@ public:
     // The engine, null before create.
     static EngineBase* instance();
 
-    // Destroys the configurations, the adapter list (not the adapters) and the window. The
-    // other services are destroyed by shutdown, which must have run.
+    // Destroys the configurations, the adapter list (not the adapters) and the window. Services
+    // left by a missing shutdown (an exception ended the main loop) go in shutdown's order.
     ~EngineBase() override;
 
     // Creates the texture, shader, render-pass and geometry managers and loads the fonts
@@ -96,6 +96,11 @@ protected:
 
     EngineBase(const EngineBase&) = delete;
     EngineBase& operator=(const EngineBase&) = delete;
+
+    // Destroys the services that exist, in shutdown's order. Orderly (shutdown) also logs the
+    // start, clears the scenes and unloads the fonts; otherwise (the engine deleted at exit) the
+    // process-wide scene and font managers may be gone already and are left alone.
+    void destroyServices(bool orderly);
 
     std::string m_name;
     std::int32_t m_type;

@@ -51,11 +51,20 @@ void EngineBase::init()
 
 void EngineBase::shutdown()
 {
-    logMessage("Shutting down engine");
+    destroyServices(true);
+}
+
+void EngineBase::destroyServices(bool orderly)
+{
+    if (orderly) {
+        logMessage("Shutting down engine");
+    }
     if (m_geometryManager) {
         m_geometryManager->unloadAll();
     }
-    SceneManager::instance().clear();
+    if (orderly) {
+        SceneManager::instance().clear();
+    }
 
     destroyService("Destroying renderer", m_renderer);
     destroyService("Destroying timer", m_timer);
@@ -76,8 +85,10 @@ void EngineBase::shutdown()
     logMessage("Destroying window");
     m_window.reset();
 
-    logMessage("Unloading fonts");
-    getFontManager().unloadFonts();
+    if (orderly) {
+        logMessage("Unloading fonts");
+        getFontManager().unloadFonts();
+    }
 
     destroyService("Destroying render context", m_renderContext);
 }

@@ -99,20 +99,36 @@ void Logger::writeLine(const std::string& channel, const std::string& text)
     m_stream->flush();
 }
 
+namespace {
+
+// Set as the process's logger goes at exit. What is destroyed after it (an engine deleted at
+// exit without shutdown frees its services then) logs into the void.
+bool s_logClosed = false;
+
+}  // namespace
+
 Logger& getLog()
 {
     static Logger logger("log.txt");
+    // Made after the logger and the echo, so destroyed before both.
+    echoState();
+    static struct Closer
+    {
+        ~Closer() { s_logClosed = true; }
+    } closer;
     return logger;
 }
 
 void logToChannel(const std::string& channel, const std::string& text)
 {
+    if (s_logClosed) return;
     getLog().writeLine(channel, text);
     echo(channel + " " + text);
 }
 
 void logMessage(const std::string& text)
 {
+    if (s_logClosed) return;
     getLog().writeLine(LOGCHANNEL_CORE, text);
     echo(text);
 }

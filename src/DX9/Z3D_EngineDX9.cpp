@@ -25,6 +25,8 @@ Engine::Engine(const char* name) : EngineBase(name, 1) {}
 
 Engine::~Engine()
 {
+    // Deleted without shutdown: the services leave before the Direct3D object they live on.
+    destroyServices(false);
     for (AdapterBase* adapter : m_adapters) {
         delete adapter;
     }

@@ -82,6 +82,9 @@ RenderContext::~RenderContext()
     for (CompiledShader* code : m_compiledCode) {
         code->release();
     }
+    for (auto& [key, compiled] : m_compiledSources) {
+        compiled.constants->release();
+    }
     m_device.reset();
 }
 

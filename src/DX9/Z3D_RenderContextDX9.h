@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,7 @@ class RenderWindowBase;
 
 namespace Zelk3D::Platform {
 class CompiledShader;
+class ConstantTable;
 class GfxDevice;
 class GfxSystem;
 class NativeWindow;
@@ -187,6 +189,13 @@ private:
     std::unordered_map<const void*, const void*> m_shaderCode;
     // Compiled code stays valid for the context's life: shaders point at it.
     std::vector<Platform::CompiledShader*> m_compiledCode;
+    // Each compiled code with its constants, by profile, source text and macros.
+    struct Compiled
+    {
+        Platform::CompiledShader* code;
+        Platform::ConstantTable* constants;
+    };
+    std::unordered_map<std::string, Compiled> m_compiledSources;
 };
 
 }  // namespace Zelk3D::DX9

@@ -109,10 +109,31 @@ void RenderContext::compileShader(ShaderBase& shader)
         macros.push_back({name, definition});
     }
     const char* profile = shader.isVertexShader() ? "vs_1_0" : "ps_2_0";
-    CompiledShader* code = nullptr;
-    ConstantTable* constantTable = nullptr;
     std::string errors;
-    const HRESULT hr = compileShaderFromFile(shader.getSourceFile(), macros, "main", profile, &code, &errors, &constantTable);
+    std::string source;
+    HRESULT hr = readShaderSource(shader.getSourceFile(), source, &errors);
+    // Pairs share shaders and materials share macro sets: the same text with the same macros
+    // compiles to the same code, so it is compiled once per context.
+    std::string key = profile;
+    key += '\0';
+    key += source;
+    for (const ShaderMacro& macro : macros) {
+        key += '\0';
+        key += macro.name;
+        key += '=';
+        key += macro.definition;
+    }
+    auto cached = m_compiledSources.find(key);
+    if (succeeded(hr) && cached == m_compiledSources.end()) {
+        CompiledShader* code = nullptr;
+        ConstantTable* constantTable = nullptr;
+        hr = compileShaderFromSource(source, shader.getSourceFile(), macros, "main", profile, &code, &errors,
+                                     &constantTable);
+        if (succeeded(hr)) {
+            m_compiledCode.push_back(code);
+            cached = m_compiledSources.emplace(std::move(key), Compiled{code, constantTable}).first;
+        }
+    }
     if (failed(hr)) {
         logToChannel(LOGCHANNEL_DX9, "Compile errors:");
         if (!errors.empty()) {
@@ -120,12 +141,8 @@ void RenderContext::compileShader(ShaderBase& shader)
         }
         Z3D_THROW(GeneralException, "Shader compile error");
     }
-    m_compiledCode.push_back(code);
-    struct TableRelease
-    {
-        ConstantTable* table;
-        ~TableRelease() { safeRelease(table); }
-    } tableRelease{constantTable};
+    CompiledShader* code = cached->second.code;
+    const ConstantTable* constantTable = cached->second.constants;
 
     for (std::uint32_t constant = 0; constant < constantTable->constantCount(); ++constant) {
         ConstantDesc constantDesc;

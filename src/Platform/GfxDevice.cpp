@@ -159,7 +159,7 @@ void GfxDevice::releaseBindings()
     safeRelease(m_depthStencil);
     m_boundVertexArray = 0;
     Z3D_GL(glBindVertexArray(0));
-    m_pipelineDirty = true;
+    m_pipelineDirty = STAGE_VERTEX | STAGE_PIXEL;
     m_framebufferDirty = true;
 }
 
@@ -199,6 +199,7 @@ HRESULT GfxDevice::present()
     // Blits obey the scissor test; the next draw sets it again.
     Z3D_GL(glDisable(GL_SCISSOR_TEST));
     m_dirtyGroups |= 0xFFFFFFFFu;
+    m_appliedKnown = false;
     const GLenum filter = (width == windowWidth && height == windowHeight) ? GL_NEAREST : GL_LINEAR;
     Z3D_GL(glBlitNamedFramebuffer(m_presentFramebuffer, 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
                                   GL_COLOR_BUFFER_BIT, filter));
@@ -276,6 +277,7 @@ HRESULT GfxDevice::clear(std::uint32_t flags, std::uint32_t argbColor, float z, 
         Z3D_GL(glClearBufferiv(GL_STENCIL, 0, &stencilValue));
     }
     m_dirtyGroups |= 0xFFFFFFFFu;
+    m_appliedKnown = false;
     return S_OK;
 }
 

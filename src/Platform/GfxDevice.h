@@ -135,6 +135,10 @@ private:
     std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> m_renderStates{};
     std::array<std::array<std::uint32_t, static_cast<std::size_t>(SamplerState::Count)>, SAMPLER_COUNT> m_samplerStates{};
     std::uint32_t m_dirtyGroups = 0;
+    // The render states as last turned into OpenGL state; not to be trusted after the device
+    // changed OpenGL state of its own (clear, present, reset).
+    std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> m_appliedStates{};
+    bool m_appliedKnown = false;
     std::uint32_t m_dirtySamplers = 0;
 
     // Register files, with the write stamp of each register: a program gets a register again
@@ -148,7 +152,9 @@ private:
 
     GfxVertexShader* m_vertexShader = nullptr;
     GfxPixelShader* m_pixelShader = nullptr;
-    bool m_pipelineDirty = true;
+    // The pipeline stages (STAGE_VERTEX, STAGE_PIXEL) whose program changed since the last draw.
+    enum : std::uint32_t { STAGE_VERTEX = 1u, STAGE_PIXEL = 2u };
+    std::uint32_t m_pipelineDirty = STAGE_VERTEX | STAGE_PIXEL;
     GfxVertexDecl* m_declaration = nullptr;
     GfxVertexDecl::InputSetup* m_inputSetup = nullptr;  // of the last draw, with m_declaration
     struct Stream

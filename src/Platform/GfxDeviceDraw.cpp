@@ -122,7 +122,7 @@ HRESULT GfxDevice::setVertexShader(GfxVertexShader* shader)
     if (shader) shader->addRef();
     safeRelease(m_vertexShader);
     m_vertexShader = shader;
-    m_pipelineDirty = true;
+    m_pipelineDirty |= STAGE_VERTEX;
     return S_OK;
 }
 
@@ -132,7 +132,7 @@ HRESULT GfxDevice::setPixelShader(GfxPixelShader* shader)
     if (shader) shader->addRef();
     safeRelease(m_pixelShader);
     m_pixelShader = shader;
-    m_pipelineDirty = true;
+    m_pipelineDirty |= STAGE_PIXEL;
     return S_OK;
 }
 
@@ -330,11 +330,14 @@ HRESULT GfxDevice::prepareDraw(bool indexed)
     applyFramebuffer();
     applyRenderStates();
     if (m_dirtySamplers) applySamplers();
-    if (m_pipelineDirty) {
+    // Only the stage whose shader changed: each change revalidates the pipeline in the driver.
+    if (m_pipelineDirty & STAGE_VERTEX) {
         Z3D_GL(glUseProgramStages(m_pipeline, GL_VERTEX_SHADER_BIT, m_vertexShader->program().program));
-        Z3D_GL(glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, m_pixelShader->program().program));
-        m_pipelineDirty = false;
     }
+    if (m_pipelineDirty & STAGE_PIXEL) {
+        Z3D_GL(glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, m_pixelShader->program().program));
+    }
+    m_pipelineDirty = 0;
     pushConstants();
 
     const ShaderProgram& vertexProgram = m_vertexShader->program();

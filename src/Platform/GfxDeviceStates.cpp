@@ -176,6 +176,7 @@ void GfxDevice::resetStates()
         std::memcpy(sampler.data(), kSamplerDefaults, sizeof kSamplerDefaults);
     }
     m_dirtyGroups = 0xFFFFFFFFu;
+    m_appliedKnown = false;
     m_dirtySamplers = (1u << SAMPLER_COUNT) - 1;
     ++m_fixedFunctionStamp;
     m_vertexRegisters.fill(0.0f);
@@ -266,35 +267,54 @@ void GfxDevice::applyRenderStates()
     m_dirtyGroups = 0;
     auto rs = [this](RenderState state) { return m_renderStates[static_cast<std::size_t>(state)]; };
 
+    // Within a group only what differs from the value last applied reaches OpenGL: each call
+    // makes the driver revalidate (and copy) its state at the next draw.
+    const bool known = m_appliedKnown;
+    auto changed = [this, known](RenderState state) {
+        const std::size_t index = static_cast<std::size_t>(state);
+        return !known || m_renderStates[index] != m_appliedStates[index];
+    };
+
     if (dirty & GROUP_DEPTH) {
-        if (rs(RenderState::ZEnable)) {
-            Z3D_GL(glEnable(GL_DEPTH_TEST));
-        } else {
-            Z3D_GL(glDisable(GL_DEPTH_TEST));
+        if (changed(RenderState::ZEnable)) {
+            if (rs(RenderState::ZEnable)) {
+                Z3D_GL(glEnable(GL_DEPTH_TEST));
+            } else {
+                Z3D_GL(glDisable(GL_DEPTH_TEST));
+            }
         }
-        Z3D_GL(glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE));
-        Z3D_GL(glDepthFunc(compareFunction(rs(RenderState::ZFunc))));
+        if (changed(RenderState::ZWriteEnable)) Z3D_GL(glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE));
+        if (changed(RenderState::ZFunc)) Z3D_GL(glDepthFunc(compareFunction(rs(RenderState::ZFunc))));
     }
     if (dirty & GROUP_RASTER) {
         const std::uint32_t fill = rs(RenderState::FillMode);
-        Z3D_GL(glPolygonMode(GL_FRONT_AND_BACK, fill == FILL_POINT ? GL_POINT : fill == FILL_WIREFRAME ? GL_LINE : GL_FILL));
+        if (changed(RenderState::FillMode)) {
+            Z3D_GL(glPolygonMode(GL_FRONT_AND_BACK,
+                                 fill == FILL_POINT ? GL_POINT : fill == FILL_WIREFRAME ? GL_LINE : GL_FILL));
+        }
         // OpenGL's front faces are the ones wound clockwise on the screen (see initialise).
         const std::uint32_t cull = rs(RenderState::CullMode);
-        if (cull == CULL_CW || cull == CULL_CCW) {
-            Z3D_GL(glEnable(GL_CULL_FACE));
-            Z3D_GL(glCullFace(cull == CULL_CW ? GL_FRONT : GL_BACK));
-        } else {
-            Z3D_GL(glDisable(GL_CULL_FACE));
+        if (changed(RenderState::CullMode)) {
+            if (cull == CULL_CW || cull == CULL_CCW) {
+                Z3D_GL(glEnable(GL_CULL_FACE));
+                Z3D_GL(glCullFace(cull == CULL_CW ? GL_FRONT : GL_BACK));
+            } else {
+                Z3D_GL(glDisable(GL_CULL_FACE));
+            }
         }
     }
     if (dirty & GROUP_BLEND) {
-        if (rs(RenderState::AlphaBlendEnable)) {
-            Z3D_GL(glEnable(GL_BLEND));
-        } else {
-            Z3D_GL(glDisable(GL_BLEND));
+        if (changed(RenderState::AlphaBlendEnable)) {
+            if (rs(RenderState::AlphaBlendEnable)) {
+                Z3D_GL(glEnable(GL_BLEND));
+            } else {
+                Z3D_GL(glDisable(GL_BLEND));
+            }
         }
-        Z3D_GL(glBlendFunc(blendFactor(rs(RenderState::SrcBlend)), blendFactor(rs(RenderState::DestBlend))));
-        Z3D_GL(glBlendEquation(blendOperation(rs(RenderState::BlendOp))));
+        if (changed(RenderState::SrcBlend) || changed(RenderState::DestBlend)) {
+            Z3D_GL(glBlendFunc(blendFactor(rs(RenderState::SrcBlend)), blendFactor(rs(RenderState::DestBlend))));
+        }
+        if (changed(RenderState::BlendOp)) Z3D_GL(glBlendEquation(blendOperation(rs(RenderState::BlendOp))));
     }
     if (dirty & GROUP_STENCIL) {
         if (rs(RenderState::StencilEnable)) {
@@ -335,9 +355,11 @@ void GfxDevice::applyRenderStates()
     if (dirty & GROUP_FIXED) {
         ++m_fixedFunctionStamp;
     }
-    if (dirty & GROUP_POINT) {
+    if ((dirty & GROUP_POINT) && changed(RenderState::PointSize)) {
         Z3D_GL(glPointSize(std::max(1.0f, bitsFloat(rs(RenderState::PointSize)))));
     }
+    m_appliedStates = m_renderStates;
+    m_appliedKnown = true;
 }
 
 void GfxDevice::applySamplers()

@@ -9,11 +9,26 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace Zelk3D::Platform {
 namespace {
+
+// The software driver allocates and frees tens of kilobytes of state per draw. glibc's default
+// hands the top of the heap back to the system whenever enough is free, so every frame would
+// fault the same memory in again; keep it instead, with room to grow in large steps.
+void keepHeapForTheDriver()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_TOP_PAD, 64 << 20);
+    });
+}
 
 std::string glString(GLenum name)
 {
@@ -53,6 +68,7 @@ Format modeFormat(std::uint32_t sdlFormat)
 
 std::unique_ptr<GfxSystem> GfxSystem::create(std::string& error)
 {
+    keepHeapForTheDriver();
     if (!acquireVideo(error)) return nullptr;
     std::unique_ptr<GfxSystem> system(new GfxSystem());
 

@@ -6,14 +6,39 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 namespace Zelk3D::Platform {
 namespace {
 int g_liveContexts = 0;
+
+// Marks every library loaded so far as never to be unloaded.
+void pinLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+                // A handle with RTLD_NODELETE only marks the library; dropping it unloads nothing.
+                if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+                    dlclose(handle);
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 bool GlContext::alive()
 {
     return g_liveContexts > 0;
+}
+
+void GlContext::keepDriverLoaded()
+{
+    pinLoadedLibraries();
 }
 
 std::unique_ptr<GlContext> GlContext::create(NativeWindow& window, std::string& error)
@@ -39,6 +64,8 @@ std::unique_ptr<GlContext> GlContext::create(NativeWindow& window, std::string& 
         return nullptr;
     }
     ++g_liveContexts;
+    // The driver is loaded by now (the context is current and complete).
+    keepDriverLoaded();
     return std::unique_ptr<GlContext>(new GlContext(window, context));
 }
 

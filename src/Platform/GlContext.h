@@ -25,6 +25,10 @@ public:
     NativeWindow& window() { return m_window; }
     // True while a context exists: GL objects are only deleted then.
     static bool alive();
+    // Keeps the driver libraries loaded so far (an OpenGL window or context loads them) until
+    // the process ends: SDL would unload them with its last window, and the driver keeps
+    // memory that a leak checker at exit can then still see in use.
+    static void keepDriverLoaded();
 
 private:
     GlContext(NativeWindow& window, void* context) : m_window(window), m_context(context) {}

@@ -1,6 +1,7 @@
 // SDL video start-up with its offscreen fallback, and the window itself.
 #include "Platform/NativeWindow.h"
 
+#include "Platform/GlContext.h"
 #include "Platform/PlatformLog.h"
 
 #include <SDL.h>
@@ -85,6 +86,8 @@ NativeWindow::NativeWindow(const std::string& title, int width, int height, bool
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
     if (!m_window) {
         m_error = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
+    } else {
+        GlContext::keepDriverLoaded();
     }
 }
 

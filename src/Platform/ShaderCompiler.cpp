@@ -411,18 +411,27 @@ HRESULT compileShaderFromSource(const std::string& source, const std::string& so
     return S_OK;
 }
 
-HRESULT compileShaderFromFile(const std::string& fileName, const std::vector<ShaderMacro>& macros,
-                              const std::string& entryPoint, const std::string& profile, CompiledShader** code,
-                              std::string* errors, ConstantTable** table)
+HRESULT readShaderSource(const std::string& fileName, std::string& source, std::string* errors)
 {
     std::ifstream input = openInput(fileName, std::ios::in | std::ios::binary);
     if (!input) {
         if (errors) *errors = fileName + ": cannot open the shader file";
         return E_FAIL;
     }
-    std::ostringstream source;
-    source << input.rdbuf();
-    return compileShaderFromSource(source.str(), fileName, macros, entryPoint, profile, code, errors, table);
+    std::ostringstream text;
+    text << input.rdbuf();
+    source = text.str();
+    return S_OK;
+}
+
+HRESULT compileShaderFromFile(const std::string& fileName, const std::vector<ShaderMacro>& macros,
+                              const std::string& entryPoint, const std::string& profile, CompiledShader** code,
+                              std::string* errors, ConstantTable** table)
+{
+    std::string source;
+    const HRESULT hr = readShaderSource(fileName, source, errors);
+    if (failed(hr)) return hr;
+    return compileShaderFromSource(source, fileName, macros, entryPoint, profile, code, errors, table);
 }
 
 }  // namespace Zelk3D::Platform

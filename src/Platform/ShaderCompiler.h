@@ -91,6 +91,10 @@ HRESULT compileShaderFromFile(const std::string& fileName, const std::vector<Sha
                               const std::string& entryPoint, const std::string& profile,
                               CompiledShader** code, std::string* errors, ConstantTable** table);
 
+// The text of a shader file (a Windows-style name is resolved); E_FAIL with the reason in
+// *errors (when given) when it cannot be opened.
+HRESULT readShaderSource(const std::string& fileName, std::string& source, std::string* errors);
+
 // The same from source text already in memory; sourceName names it in error texts.
 HRESULT compileShaderFromSource(const std::string& source, const std::string& sourceName,
                                 const std::vector<ShaderMacro>& macros, const std::string& entryPoint,

@@ -171,5 +171,60 @@ TEST(ShaderDeviceTest, EngineShaderFilesCompileAndBind)
     shaders.releaseShaders();
 }
 
+// Shared shaders and materials with the same macros compile the same text again and again: the
+// context compiles each text with a given macro set once and hands out that code, while every
+// compilation still logs its lines and declares the constants of the code it gets.
+TEST(ShaderDeviceTest, TheSameTextWithTheSameMacrosCompilesOnce)
+{
+    RenderContext& context = dx9Context();
+    const std::string text = R"(
+#ifdef WIDE
+layout(location = 6) uniform vec4 colour;
+#else
+layout(location = 1) uniform vec4 colour;
+#endif
+void main() { oC0 = colour; }
+)";
+    SharedPtr<FragmentShader> first = makeFragmentShader("Once", text);
+    const void* firstCode = first->getBytecode();
+    FragmentShader second("Again", SHADERLANGUAGE_HLSL);
+    second.setSourceFile(first->getSourceFile());
+    const std::size_t lines = dx9LogLines().size();
+    context.compileFragmentShader(second);
+    EXPECT_EQ(first->getBytecode(), second.getBytecode());
+    EXPECT_EQ(1, second.findConstant("colour")->getRegister());
+    const std::vector<std::string> log = dx9LogLines();
+    ASSERT_EQ(lines + 2, log.size());
+    EXPECT_EQ("Compiling fragment shader: Again", log[lines]);
+    EXPECT_EQ("Fragment shader compilation successful", log[lines + 1]);
+
+    // Other macros are other code, with the registers of that code, shared by every shader
+    // compiled from the text with those macros.
+    context.setFragmentShader(*first);
+    void* deviceShader = first->getDeviceObject();
+    first->defineMacro("WIDE", "1");
+    first->compile();
+    EXPECT_NE(second.getBytecode(), first->getBytecode());
+    EXPECT_EQ(6, first->findConstant("colour")->getRegister());
+    second.defineMacro("WIDE", "1");
+    context.compileFragmentShader(second);
+    EXPECT_EQ(first->getBytecode(), second.getBytecode());
+
+    // A changed file is another text.
+    const void* before = second.getBytecode();
+    std::ofstream(second.getSourceFile(), std::ios::app) << "// changed\n";
+    context.compileFragmentShader(second);
+    EXPECT_NE(before, second.getBytecode());
+    EXPECT_EQ(6, second.findConstant("colour")->getRegister());
+
+    // The first text and macros once more: the first code, and its device shader still serves.
+    std::ofstream(first->getSourceFile()) << text;
+    first->undefineMacro("WIDE");
+    first->compile();
+    EXPECT_EQ(firstCode, first->getBytecode());
+    context.setFragmentShader(*first);
+    EXPECT_EQ(deviceShader, first->getDeviceObject());
+}
+
 }  // namespace
 }  // namespace Zelk3D::DX9

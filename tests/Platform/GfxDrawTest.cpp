@@ -331,5 +331,51 @@ TEST_F(GfxDraw, FogMixesTheFogColourByDistance)
     }
 }
 
+// States change between draws one at a time, and clears open masks in between: each draw must
+// see exactly the states set at that moment, whatever reached the driver before.
+TEST_F(GfxDraw, EachDrawSeesTheStatesSetSinceTheLastOne)
+{
+    struct Step
+    {
+        std::vector<std::pair<RenderState, std::uint32_t>> states;
+        bool clearFirst;
+        float z;
+        std::uint32_t expected;  // at the step's own column, over a red target cleared to depth 1
+    } steps[] = {
+        {{{RenderState::AlphaBlendEnable, 1}, {RenderState::SrcBlend, BLEND_ONE}, {RenderState::DestBlend, BLEND_ONE}},
+         false, 0.5f, 0xFFFFFF00u},
+        {{{RenderState::AlphaBlendEnable, 0}}, false, 0.5f, 0xFF00FF00u},
+        {{{RenderState::AlphaBlendEnable, 1}}, false, 0.5f, 0xFFFFFF00u},
+        // Only the factors change: blending stays on.
+        {{{RenderState::SrcBlend, BLEND_ZERO}}, false, 0.5f, kRed},
+        // Set and set back before the draw: nothing changed.
+        {{{RenderState::AlphaBlendEnable, 0}, {RenderState::AlphaBlendEnable, 1}}, false, 0.5f, kRed},
+        // Depth writes off survive a clear of the depth buffer (which writes depth itself).
+        {{{RenderState::AlphaBlendEnable, 0}, {RenderState::ZWriteEnable, 0}}, true, 0.2f, 0xFF00FF00u},
+        {{{RenderState::ZFunc, CMP_GREATER}}, false, 0.9f, kRed},
+        {{{RenderState::ZFunc, CMP_LESSEQUAL}, {RenderState::CullMode, CULL_CW}}, false, 0.5f, kRed},
+        {{{RenderState::CullMode, CULL_CCW}}, false, 0.5f, 0xFF00FF00u},
+    };
+    useKit(Paint::VertexColour);
+    ASSERT_EQ(S_OK, device.clear(CLEAR_TARGET | CLEAR_ZBUFFER, kRed, 1.0f, 0));
+    int column = 0;
+    for (const Step& step : steps) {
+        for (const auto& [state, value] : step.states) {
+            ASSERT_EQ(S_OK, device.setRenderState(state, value));
+        }
+        if (step.clearFirst) {
+            ASSERT_EQ(S_OK, device.clear(CLEAR_ZBUFFER, 0, 1.0f, 0));
+        }
+        const float left = float(column * 6);
+        draw(PrimitiveType::TriangleList, rectangle(left, 0, left + 6, 64, step.z, kGreen), 2);
+        EXPECT_EQ(step.expected, pixel(int(left) + 3, 10) | kBlack) << "step " << column;
+        ++column;
+    }
+    // Step 5 drew without writing depth: a draw behind its depth still shows there.
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::ZWriteEnable, 1));
+    draw(PrimitiveType::TriangleList, rectangle(30, 0, 36, 64, 0.6f, kBlue), 2);
+    EXPECT_EQ(kBlue, pixel(33, 10));
+}
+
 }  // namespace
 }  // namespace Zelk3D::TestSupport
