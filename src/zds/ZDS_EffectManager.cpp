@@ -149,6 +149,7 @@ void EffectManager::seek(float time)
         layer->reset(time);
         layer->update(time);
     }
+    notify(GUI::EVENT_TIME_CHANGED);
 }
 
 void EffectManager::setFilter(Filter* filter) { m_filter = filter; }
@@ -175,6 +176,7 @@ void EffectManager::update()
     for (EffectLayer* layer : m_layers) {
         layer->update();
     }
+    notify(GUI::EVENT_TIME_CHANGED);
 }
 
 void EffectManager::render()

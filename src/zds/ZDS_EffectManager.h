@@ -4,6 +4,9 @@
 // Every frame the demo calls update, and the editor's scene view calls render.
 #pragma once
 
+#include "Gui/Z3D_EventIds.h"
+#include "Gui/Z3D_Observer.h"
+
 #include <string>
 #include <vector>
 
@@ -17,11 +20,9 @@ class OggPlayerBase;
 class SpectrumBinding;
 class StartOperator;
 
-// Sent to the observers after every update while playing and after every seek; a fixed number,
-// not drawn from the toolkit's event counter.
-constexpr int EVENT_TIME_CHANGED = 1345;
-
-class EffectManager
+// Observers get GUI::EVENT_TIME_CHANGED (null data) after every update while playing and after
+// every seek.
+class EffectManager : public GUI::Observable
 {
 public:
     // Built on the first call, which must come after the engine is configured: it makes the
@@ -29,9 +30,6 @@ public:
     static EffectManager& instance();
     // Whether the singleton is alive (false before the first call and after process exit).
     static bool exists();
-
-    EffectManager(const EffectManager&) = delete;
-    EffectManager& operator=(const EffectManager&) = delete;
 
     // Registry. Logs "Registering effect <name>" and returns the effect's index.
     int registerEffect(Effect* effect);
@@ -89,7 +87,7 @@ public:
 
 private:
     EffectManager();
-    ~EffectManager();
+    ~EffectManager() override;
 
     float m_endTime;
     Filter* m_filter = nullptr;
