@@ -1,24 +1,64 @@
-// The controller singleton and its mouse routing.
+// The controller singleton: frame, mouse and key routing, focus ring walks, key repeat, hints,
+// context menus, shortcuts, factories and layouts.
 #include "Gui/Z3D_GuiController.h"
 
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_InputManagerBase.h"
+#include "Base/Z3D_KeyCodes.h"
+#include "Base/Z3D_TimerBase.h"
+#include "Common/Serialization/Z3D_Serialization.h"
+#include "Gui/Z3D_ContextMenu.h"
 #include "Gui/Z3D_GuiCursor.h"
+#include "Gui/Z3D_GuiStyle.h"
+#include "Gui/Z3D_Hint.h"
+#include "Gui/Z3D_Renderer2D.h"
+#include "Gui/Z3D_WidgetTypes.h"
 
+#include <algorithm>
 #include <cassert>
+#include <fstream>
 
 namespace Zelk3D::GUI {
 namespace {
 
 Controller* g_instance = nullptr;
 
+// Without an engine timer (a window with no engine yet) the controller keeps its own clock.
+TimerBase* fallbackClock()
+{
+    static std::unique_ptr<TimerBase> clock;
+    if (!clock) {
+        clock.reset(TimerBase::create());
+        clock->start();
+    }
+    clock->update();
+    return clock.get();
+}
+
+bool isShift(int key) { return key == KEY_LSHIFT || key == KEY_RSHIFT; }
+bool isCtrl(int key) { return key == KEY_LCONTROL || key == KEY_RCONTROL; }
+bool isAlt(int key) { return key == KEY_LMENU || key == KEY_RMENU; }
+
+int modifierBit(int key)
+{
+    if (isShift(key)) return MODIFIER_SHIFT;
+    if (isCtrl(key)) return MODIFIER_CTRL;
+    if (isAlt(key)) return MODIFIER_ALT;
+    return 0;
+}
+
 }  // namespace
 
 Controller* Controller::instance()
 {
     if (!g_instance) {
-        g_instance = new Controller();
+        g_instance = new Controller(getDefaultStyle());
     }
+    return g_instance;
+}
+
+Controller* Controller::existingInstance()
+{
     return g_instance;
 }
 
@@ -28,14 +68,17 @@ void Controller::destroyInstance()
     g_instance = nullptr;
 }
 
-Controller::Controller()
+Controller::Controller(WidgetStyle* style) : m_style(style)
 {
     m_root = new Widget(Bounds(Dimension(), Dimension(), Dimension(), Dimension()));
     m_defaultCursor = Cursor::shared(CURSOR_ARROW);
+    m_renderer.reset(new Renderer2D());
+    m_hintTimer.reset(TimerBase::create());
     if (InputManagerBase* input = getInputManager()) {
         input->addInputHandler(this);
         m_registered = true;
     }
+    m_hintTimer->start();
 }
 
 Controller::~Controller()
@@ -46,7 +89,11 @@ Controller::~Controller()
             input->removeInputHandler(this);
         }
     }
-    delete m_root;
+    // The widgets forget themselves here while the tree goes.
+    Widget* root = m_root;
+    delete root;
+    m_root = nullptr;
+    m_renderer.reset();
 }
 
 Widget* Controller::getRoot() const
@@ -55,9 +102,88 @@ Widget* Controller::getRoot() const
     return m_root;
 }
 
+void Controller::setHintTimer(TimerBase* timer)
+{
+    m_hintTimer.reset(timer);
+}
+
+float Controller::now() const
+{
+    if (TimerBase* timer = getTimer()) return timer->getTime();
+    return fallbackClock()->getTime();
+}
+
 void Controller::applyCursor(Cursor* cursor)
 {
     if (cursor) cursor->apply();
+}
+
+void Controller::forgetWidget(Widget* widget)
+{
+    if (m_focusWidget == widget) m_focusWidget = nullptr;
+    if (m_hoveredWidget == widget) m_hoveredWidget = nullptr;
+    if (m_mouseTarget == widget) {
+        m_mouseTarget = nullptr;
+        m_captured = false;
+    }
+    if (m_openMenu == widget) m_openMenu = nullptr;
+    m_shortcutWidgets.erase(std::remove(m_shortcutWidgets.begin(), m_shortcutWidgets.end(), widget),
+                            m_shortcutWidgets.end());
+}
+
+// --- Frame ---------------------------------------------------------------------------------------
+
+void Controller::update()
+{
+    m_hintTimer->update();
+    if (m_hoveredWidget && m_hintTimer->getTime() > 0.5f) {
+        if (Hint* hint = m_hoveredWidget->getHint()) {
+            hint->setVisible(true);
+        }
+    }
+    m_renderer->setClipping(false);
+    if (m_root) {
+        m_root->render(1, 0.0f, 0.0f, 0.0f, 3000.0f);
+        m_renderer->flush();
+        m_root->render(0, 0.0f, 0.0f, 0.0f, 3000.0f);
+        m_renderer->flush();
+    }
+    const float time = now();
+    // Indexed: a widget's key handler may press or release keys.
+    for (std::size_t i = 0; i < m_heldKeys.size(); ++i) {
+        HeldKey& held = m_heldKeys[i];
+        const float elapsed = time - held.time;
+        const float interval = std::max(0.01f, 0.2f / static_cast<float>(held.repeatCount + 1));
+        if (interval < elapsed) {
+            held.repeatCount += 1;
+            held.time = time;
+            if (m_focusWidget) {
+                KeyEvent event{m_modifiers, keyToChar(held.key, (m_modifiers & MODIFIER_SHIFT) != 0), held.key,
+                               held.repeatCount};
+                m_focusWidget->onKeyDown(event);
+            }
+        }
+    }
+}
+
+// --- Mouse ---------------------------------------------------------------------------------------
+
+void Controller::placeHint()
+{
+    Hint* hint = m_mouseTarget ? m_mouseTarget->getHint() : nullptr;
+    if (!hint) return;
+    const float rootWidth = m_root->getWidth();
+    const float rootHeight = m_root->getHeight();
+    float hx = m_mouseX + 10.0f;
+    float hy = m_mouseY + 15.0f;
+    if (hx + hint->getWidth() > rootWidth) {
+        hx = m_mouseX - std::max(hx + hint->getWidth() - rootWidth, 10.0f);
+    }
+    if (hy + hint->getHeight() > rootHeight) {
+        hy = m_mouseY - std::max(hy + hint->getHeight() - rootHeight, 15.0f);
+    }
+    hint->setPosition(Pixels(hx - m_offsetX), Pixels(hy - m_offsetY));
+    hint->setVisible(false);
 }
 
 void Controller::onMouseMove(int x, int y)
@@ -67,11 +193,13 @@ void Controller::onMouseMove(int x, int y)
     }
     m_lastMoveX = x;
     m_lastMoveY = y;
+    m_hintTimer->reset();
     m_mouseX = static_cast<float>(x) - m_root->getX();
     m_mouseY = static_cast<float>(y) - m_root->getY();
 
     if (m_mouseTarget) {
         applyCursor(m_mouseTarget->getCursor());
+        placeHint();
     }
     if (!m_mouseDown) {
         float localX = 0.0f, localY = 0.0f;
@@ -113,6 +241,18 @@ void Controller::updateHover(Widget* widget)
     }
 }
 
+void Controller::refreshHover()
+{
+    if (m_captured) return;
+    float localX = 0.0f, localY = 0.0f;
+    Widget* widget = m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY);
+    updateHover(widget);
+    if (!m_mouseDown) {
+        m_offsetX = m_mouseX - localX;
+        m_offsetY = m_mouseY - localY;
+    }
+}
+
 void Controller::onMouseDown(int)
 {
     if (!m_inputEnabled) return;
@@ -122,20 +262,37 @@ void Controller::onMouseDown(int)
         if (!m_mouseTarget->isFocused()) {
             m_mouseTarget->setFocus();
         }
-        m_captured = m_mouseTarget->onMouseDown(m_pressEvent);
+        if (m_mouseTarget) {
+            MouseEvent event = m_pressEvent;
+            const bool captured = m_mouseTarget->onMouseDown(event);
+            // A target deleted by its own handler captures nothing.
+            m_captured = captured && m_mouseTarget;
+        }
     }
 }
 
-void Controller::onMouseUp(int)
+void Controller::onMouseUp(int button)
 {
     if (!m_inputEnabled) return;
     m_mouseDown = false;
     if (m_mouseTarget && m_mouseTarget->isEnabled()) {
         MouseEvent event{m_mouseX - m_offsetX, m_mouseY - m_offsetY, 0, 0};
         m_mouseTarget->onMouseUp(event);
+        if (m_openMenu) {
+            m_openMenu->hide();
+        }
+        m_openMenu = m_mouseTarget ? m_mouseTarget->getContextMenu() : nullptr;
+        if (m_openMenu && button == 2) {
+            m_openMenu->setPosition(Pixels(m_mouseX - m_offsetX), Pixels(m_mouseY - m_offsetY));
+            m_openMenu->show();
+        }
     }
     if (m_captured) {
         m_captured = false;
+        // Moves while captured do no hit testing: find what the pointer is over now, so the
+        // target leaves and that widget enters.
+        float localX = 0.0f, localY = 0.0f;
+        m_hoveredWidget = m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY);
         if (m_hoveredWidget != m_mouseTarget && m_mouseTarget && m_mouseTarget->isEnabled()) {
             m_mouseTarget->onMouseLeave();
         }
@@ -150,6 +307,13 @@ void Controller::onMouseUp(int)
             m_mouseTarget->onMouseEnter();
         }
     }
+    // Any two releases within 0.2 s make a double click, whatever the buttons.
+    const float time = now();
+    if (time - m_lastReleaseTime < 0.2f && m_mouseTarget) {
+        MouseEvent event = m_pressEvent;
+        m_mouseTarget->onDoubleClick(event);
+    }
+    m_lastReleaseTime = time;
 }
 
 void Controller::onMouseWheel(int x, int y, int steps)
@@ -159,7 +323,46 @@ void Controller::onMouseWheel(int x, int y, int steps)
     m_focusWidget->onMouseWheel(event, steps);
 }
 
-void Controller::onInput(const InputEvent&) {}
+// --- Keys ----------------------------------------------------------------------------------------
+
+void Controller::onInput(const InputEvent& event)
+{
+    const int key = event.key;
+    if (event.type == InputEventType::KEYUP) {
+        // Releases always end the key's hold, so a key held across a switch of the input does
+        // not repeat for ever.
+        m_modifiers &= ~modifierBit(key);
+        const auto held = std::find_if(m_heldKeys.begin(), m_heldKeys.end(),
+                                       [key](const HeldKey& h) { return h.key == key; });
+        if (held != m_heldKeys.end()) m_heldKeys.erase(held);
+        if (!m_inputEnabled) return;
+        if (m_focusWidget) {
+            KeyEvent keyEvent{m_modifiers, 0, key, 0};
+            m_focusWidget->onKeyUp(keyEvent);
+        }
+        return;
+    }
+    if (!m_inputEnabled || event.type != InputEventType::KEYDOWN) return;
+
+    if (const int bit = modifierBit(key)) {
+        m_modifiers |= bit;
+    } else if (key == KEY_TAB) {
+        if (m_modifiers & MODIFIER_SHIFT) {
+            focusPrevious();
+        } else {
+            focusNext();
+        }
+    } else {
+        m_heldKeys.push_back(HeldKey{now(), key, 0});
+    }
+    if (m_modifiers & MODIFIER_CTRL) {
+        dispatchShortcut(keyToChar(key, false));
+    }
+    if (m_focusWidget) {
+        KeyEvent keyEvent{m_modifiers, keyToChar(key, (m_modifiers & MODIFIER_SHIFT) != 0), key, 0};
+        m_focusWidget->onKeyDown(keyEvent);
+    }
+}
 
 void Controller::setFocusWidget(Widget* widget)
 {
@@ -173,6 +376,105 @@ void Controller::setFocusWidget(Widget* widget)
     }
 }
 
+void Controller::walkFocus(bool forward)
+{
+    Widget* start = m_focusWidget ? m_focusWidget : m_root;
+    start->m_focused = false;
+    for (Widget* w = forward ? start->m_next : start->m_previous; w && w != start;
+         w = forward ? w->m_next : w->m_previous) {
+        if (w->isTabStop() && w->setFocus()) {
+            return;
+        }
+    }
+    if (start == m_root) {
+        m_focusWidget = nullptr;
+    }
+}
+
+void Controller::focusNext()
+{
+    walkFocus(true);
+}
+
+void Controller::focusPrevious()
+{
+    walkFocus(false);
+}
+
+void Controller::addShortcutWidget(Widget* widget)
+{
+    m_shortcutWidgets.push_back(widget);
+}
+
+void Controller::dispatchShortcut(char c)
+{
+    // A copy: an activated widget may register or delete widgets.
+    const std::vector<Widget*> widgets = m_shortcutWidgets;
+    for (Widget* widget : widgets) {
+        if (std::find(m_shortcutWidgets.begin(), m_shortcutWidgets.end(), widget) == m_shortcutWidgets.end()) {
+            continue;
+        }
+        if (widget->getShortcut() == c) {
+            widget->activate();
+        }
+    }
+}
+
+// --- Factories and layouts ------------------------------------------------------------------------
+
+Widget* Controller::createWidget(const Bounds& bounds)
+{
+    return new Widget(bounds);
+}
+
+ContextMenu* Controller::createContextMenu(const Bounds& bounds, bool flag)
+{
+    return new ContextMenu(bounds, flag);
+}
+
+Hint* Controller::createHint(const std::string& text)
+{
+    return new Hint(text);
+}
+
+Widget* Controller::createByType(int typeId)
+{
+    const Bounds zero{Dimension(), Dimension(), Dimension(), Dimension()};
+    switch (typeId) {
+    case WIDGET_WIDGET: return createWidget(zero);
+    case WIDGET_CONTEXTMENU: return createContextMenu(zero, false);
+    case WIDGET_EDITBOX:
+    case WIDGET_HSPINNER:
+    case WIDGET_VSPINNER:
+    case WIDGET_HSPLITTER:
+    case WIDGET_VSPLITTER:
+    case WIDGET_COMBOBOX:
+    case WIDGET_TREELIST:
+    case WIDGET_BUTTONGROUP: assert(!"createByType cannot build this type"); return nullptr;
+    default:
+        // The other widget classes are not part of the toolkit core.
+        return nullptr;
+    }
+}
+
+void Controller::saveLayout(const std::string& fileName)
+{
+    std::ofstream file(fileName);
+    Serializer out(file);
+    out.write("Widget", *getRoot());
+    out.flush();
+}
+
+void Controller::loadLayout(const std::string& fileName)
+{
+    std::ifstream file(fileName);
+    Deserializer in(file);
+    if (in.enter("Widget")) {
+        getRoot()->deserialize(in);
+        in.leave();
+    }
+}
+
 Controller* getController()
 {
     return Controller::instance();
@@ -181,6 +483,11 @@ Controller* getController()
 Widget* getRoot()
 {
     return Controller::instance()->getRoot();
+}
+
+Renderer2D* getRenderer()
+{
+    return Controller::instance()->getRenderer2D();
 }
 
 }  // namespace Zelk3D::GUI

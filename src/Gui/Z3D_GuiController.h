@@ -1,34 +1,65 @@
-// The GUI controller: the toolkit's process-wide singleton that owns the root widget, routes the
-// window's mouse messages to the widget under the mouse (or the one holding the capture) and
-// keeps the keyboard focus. It is also an input handler of the engine's input manager.
+// The GUI controller: the toolkit's process-wide singleton that owns the root widget and the 2D
+// renderer, draws the tree each frame, routes the window's mouse messages and the input
+// manager's keys to the right widget, keeps and cycles the keyboard focus, repeats held keys,
+// shows hints and context menus, dispatches Ctrl shortcuts and makes widgets by type.
 #pragma once
 
 #include "Base/Z3D_InputEvent.h"
 #include "Gui/Z3D_Widget.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zelk3D {
+class TimerBase;
+}
+
 namespace Zelk3D::GUI {
 
+class ContextMenu;
 class Cursor;
+class Hint;
+class Renderer2D;
+class WidgetStyle;
+
+// A key held down: the time of its press or last repeat, its code and its repeat count.
+struct HeldKey
+{
+    float time = 0.0f;
+    int key = 0;
+    int repeatCount = 0;
+};
 
 class Controller final : public InputHandler
 {
 public:
-    // Made on first use; registers with the engine's input manager when there is one.
+    // Made on first use with the default style; registers with the engine's input manager
+    // when there is one.
     static Controller* instance();
-    // Deletes the controller and its widget tree; the next instance() makes a new one.
+    // The controller if one exists, without making one.
+    static Controller* existingInstance();
+    // Deletes the controller, its widget tree and its 2D renderer; the next instance() makes
+    // a new one.
     static void destroyInstance();
 
-    // Leaves the input manager and deletes the root (and so the whole tree).
     ~Controller();
     Controller(const Controller&) = delete;
     Controller& operator=(const Controller&) = delete;
 
     Widget* getRoot() const;
+    Renderer2D* getRenderer2D() const { return m_renderer.get(); }
+    WidgetStyle* getStyle() const { return m_style; }
+    void setStyle(WidgetStyle* style) { m_style = style; }
     Cursor* getDefaultCursor() const { return m_defaultCursor; }
 
-    // While false every mouse entry point returns at once.
+    // While false every mouse entry point and onInput return at once (key releases still
+    // clear their held key and modifier bit).
     void setEnabled(bool enabled) { m_inputEnabled = enabled; }
     bool isEnabled() const { return m_inputEnabled; }
+
+    // The frame: hints, both drawing passes with a flush each, key repeat.
+    void update();
 
     // The window's mouse messages, in client pixels; buttons 0 left, 2 right.
     void onMouseMove(int x, int y);
@@ -37,25 +68,60 @@ public:
     // Steps go to the focused widget: one notch away from the user is -1.
     void onMouseWheel(int x, int y, int steps);
 
-    // Keys are not routed to widgets yet.
+    // Keys: modifiers, Tab cycling, Ctrl shortcuts, then the focus widget.
     void onInput(const InputEvent& event) override;
+    using InputHandler::update;
 
     void setFocusWidget(Widget* widget);
     Widget* getFocusWidget() const { return m_focusWidget; }
     Widget* getHoveredWidget() const { return m_hoveredWidget; }
     Widget* getMouseTarget() const { return m_mouseTarget; }
+    ContextMenu* getOpenContextMenu() const { return m_openMenu; }
     float getMouseX() const { return m_mouseX; }
     float getMouseY() const { return m_mouseY; }
+    int getModifiers() const { return m_modifiers; }
+    const std::vector<HeldKey>& getHeldKeys() const { return m_heldKeys; }
+
+    void focusNext();
+    void focusPrevious();
+
+    void addShortcutWidget(Widget* widget);
+    // activate on every listed widget with that shortcut, in list order.
+    void dispatchShortcut(char c);
 
     // Makes the widget the hovered one (and the mouse target while no button is held).
     void updateHover(Widget* widget);
+    // Hit test at the last position; nothing while the mouse is captured.
+    void refreshHover();
+
+    // Drops every pointer to a widget that is being destroyed.
+    void forgetWidget(Widget* widget);
+
+    // The hint timer; the controller owns it. Tests install their own clock.
+    TimerBase* getHintTimer() const { return m_hintTimer.get(); }
+    void setHintTimer(TimerBase* timer);
+
+    // Factories: new, unattached widgets.
+    Widget* createWidget(const Bounds& bounds);
+    ContextMenu* createContextMenu(const Bounds& bounds, bool flag);
+    Hint* createHint(const std::string& text);
+    // The widget of a type id; null (after a debug assertion) for ids it cannot build.
+    Widget* createByType(int typeId);
+
+    // The whole tree as one "Widget" element, and back into the existing root.
+    void saveLayout(const std::string& fileName);
+    void loadLayout(const std::string& fileName);
 
 private:
-    Controller();
+    explicit Controller(WidgetStyle* style);
     void applyCursor(Cursor* cursor);
+    void walkFocus(bool forward);
+    void placeHint();
+    float now() const;
 
     bool m_mouseDown = false;
     bool m_captured = false;
+    WidgetStyle* m_style;
     Widget* m_hoveredWidget = nullptr;
     Widget* m_mouseTarget = nullptr;
     Widget* m_root = nullptr;
@@ -64,16 +130,24 @@ private:
     float m_mouseY = -1.0f;
     float m_offsetX = 0.0f;
     float m_offsetY = 0.0f;
-    int m_lastMoveX = 123456;
-    int m_lastMoveY = 123456;
+    int m_modifiers = 0;
+    std::vector<HeldKey> m_heldKeys;
+    float m_lastReleaseTime = 0.0f;
     MouseEvent m_pressEvent;
     Cursor* m_defaultCursor = nullptr;
+    ContextMenu* m_openMenu = nullptr;
+    std::unique_ptr<Renderer2D> m_renderer;
     bool m_inputEnabled = true;
+    std::unique_ptr<TimerBase> m_hintTimer;
+    std::vector<Widget*> m_shortcutWidgets;
     bool m_registered = false;
+    int m_lastMoveX = 123456;
+    int m_lastMoveY = 123456;
 };
 
-// The controller singleton and its root widget.
+// The controller singleton, its root widget and its 2D renderer.
 Controller* getController();
 Widget* getRoot();
+Renderer2D* getRenderer();
 
 }  // namespace Zelk3D::GUI

@@ -1,13 +1,27 @@
 // The widget base of the GUI toolkit: geometry in pixels and percentages of the parent's client
-// area, the owned children, hit testing and the mouse and focus hooks the controller calls.
+// area, client margins, the owned children, the focus ring, hit testing, two-pass drawing and the
+// hooks the controller calls.
 #pragma once
 
+#include "Common/Math/Z3D_Vector.h"
+#include "Gui/Z3D_Observer.h"
+
+#include <string>
 #include <vector>
+
+namespace Zelk3D {
+class Deserializer;
+class Font;
+class Serializer;
+}
 
 namespace Zelk3D::GUI {
 
+class ContextMenu;
 class Cursor;
+class Hint;
 class Widget;
+class WidgetStyle;
 
 // One coordinate or length: pixels plus a percentage of a reference length.
 struct Dimension
@@ -61,6 +75,7 @@ public:
     bool recomputeWidth();
     bool recomputeHeight();
 
+    // Re-owned copies keep every value, the cached ones included.
     Widget* owner = nullptr;
     Dimension x, y, width, height;
     Alignment alignment = ALIGNMENT_TOPLEFT;
@@ -69,6 +84,18 @@ public:
 private:
     // The owner's parent's client width or height; none while the owner is unattached.
     bool parentSize(bool horizontal, float& size) const;
+};
+
+// All zero, no owner; and the whole of the parent's client area.
+extern const Bounds EMPTY_BOUNDS;
+extern const Bounds FULL_BOUNDS;
+
+// A widget's client margins; they must be in pixels when read.
+struct Margins
+{
+    Margins() = default;
+    explicit Margins(const Dimension& d) : left(d), top(d), right(d), bottom(d) {}
+    Dimension left, top, right, bottom;
 };
 
 // The mouse position in the widget's local frame and whether a button is held.
@@ -80,88 +107,212 @@ struct MouseEvent
     int reserved = 0;
 };
 
-class Widget
+// A key as widgets receive it: modifier bits (0 Shift, 1 Ctrl, 2 Alt), the typed character (0 for
+// none), the engine key code and the repeat count (0 for the real press).
+struct KeyEvent
+{
+    int modifiers = 0;
+    int character = 0;
+    int keyCode = 0;
+    int repeatCount = 0;
+};
+
+enum ModifierBit { MODIFIER_SHIFT = 1, MODIFIER_CTRL = 2, MODIFIER_ALT = 4 };
+
+class Widget : public Observable
 {
 public:
     explicit Widget(const Bounds& bounds);
-    // Deletes the children in order.
-    virtual ~Widget();
-    Widget(const Widget&) = delete;
+    // Deletes the children in order; then leaves the focus ring, its parent's child list and
+    // every pointer the controller and selection managers keep to it.
+    ~Widget() override;
     Widget& operator=(const Widget&) = delete;
 
-    virtual const char* getTypeName() const { return "Widget"; }
+    const char* getTypeName() const override { return "Widget"; }
 
-    // Takes ownership: sets the child's parent, computes its bounds, appends it and lays it
-    // out. Throws for a null child.
-    Widget* addChild(Widget* child);
-    int getChildCount() const { return static_cast<int>(m_children.size()); }
-    Widget* getChild(int index) const { return m_children.at(static_cast<std::size_t>(index)); }
-    // The widget itself while it is not attached.
-    Widget* getParent() const { return m_parent; }
+    // Child factories: the controller's factory of the same name, then addChild.
+    Widget* createWidget(const Bounds& bounds);
+    ContextMenu* createContextMenu(const Bounds& bounds, bool flag);
 
-    float getX() const { return m_bounds.pixelX; }
-    float getY() const { return m_bounds.pixelY; }
-    float getWidth() const { return m_bounds.pixelWidth; }
-    float getHeight() const { return m_bounds.pixelHeight; }
-    float getClientWidth() const { return getWidth(); }
-    float getClientHeight() const { return getHeight(); }
-    const Bounds& getBounds() const { return m_bounds; }
-
-    // Stores the Dimensions and lays the widget out again when a pixel value changed.
-    void setBounds(const Dimension& x, const Dimension& y, const Dimension& width, const Dimension& height);
-    // The widget's own arrangement (onLayout), then each child whose pixel values changed.
-    void updateLayout();
-    // How many times the widget was laid out.
-    int getLayoutCount() const { return m_layoutCount; }
-
-    bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
-    bool isGhost() const { return m_ghost; }
-    void setGhost(bool ghost) { m_ghost = ghost; }
-    bool isFocused() const { return m_focused; }
-
-    // The cursor applied while the mouse is over the widget; null for none. Not owned.
-    Cursor* getCursor() const { return m_cursor; }
-    void setCursor(Cursor* cursor) { m_cursor = cursor; }
-
+    virtual int getTypeId() const { return 0; }
+    virtual void serialize(Serializer& out);
+    virtual void deserialize(Deserializer& in);
+    virtual void show();
+    virtual void hide();
     // Visible and the point (in the parent's client frame) inside the widget's rectangle.
     virtual bool containsPoint(float x, float y) const;
-    // The deepest visible, non-ghost widget under the point (given in the parent's client
-    // frame), with the point in its local frame; the widget itself when no child holds it.
+    // The deepest widget under the point (given in the parent's client frame), skipping ghost
+    // children, with the point in its local frame; the widget itself when no child holds it.
     virtual Widget* findWidgetAt(float x, float y, float& localX, float& localY);
-
     // Widgets that take keyboard input say so; only they accept the focus.
     virtual bool isFocusable() const { return false; }
-    // Gives the widget the controller's focus; false (and nothing changes) when it is not
-    // focusable.
-    bool setFocus();
-    // Clears the focus flag and calls onFocusLost; false when the widget had no focus.
-    bool killFocus();
-
+    // A detached copy: geometry, margins, look and flags, no children, links or hint.
+    virtual Widget* clone() const;
+    // Ctrl shortcuts call it.
+    virtual void activate() {}
+    virtual void onChildAdded(Widget*) {}
     virtual void onLayout() {}
     virtual void onMouseMove(MouseEvent&) {}
     // True captures the mouse until the button is released.
     virtual bool onMouseDown(MouseEvent&) { return false; }
     virtual void onMouseUp(MouseEvent&) {}
+    virtual void onDoubleClick(MouseEvent&) {}
     virtual void onMouseWheel(MouseEvent&, int /*delta*/) {}
     virtual void onMouseEnter() {}
     virtual void onMouseLeave() {}
+    virtual void onKeyUp(KeyEvent&) {}
+    virtual void onKeyDown(KeyEvent&) {}
     virtual void onFocusGained() {}
     virtual void onFocusLost() {}
+    virtual void onShow() {}
+    virtual void onHide() {}
+    // The widget's own painting at its outer top-left corner; and painting after the children.
+    virtual void draw(float /*x*/, float /*y*/, float /*depth*/) {}
+    virtual void drawOverlay(float /*x*/, float /*y*/, float /*depth*/) {}
+    virtual void select() {}
+    virtual void deselect() {}
+
+    // --- Tree ---
+    // Takes ownership and links the child into the focus ring behind the last child. Throws
+    // Exception("Child is NULL") for null.
+    Widget* addChild(Widget* child);
+    // As addChild, at 0 <= position < child count ("Widget position out-of-range" otherwise; the
+    // child is then left as it was).
+    Widget* insertChild(int position, Widget* child);
+    // Drops the entry only: the widget lives on, keeps its parent and its ring links, and the
+    // caller owns it.
+    void removeChild(int index);
+    int getChildCount() const { return static_cast<int>(m_children.size()); }
+    Widget* getChild(int index) const;
+    int indexOfChild(const Widget* child) const;
+    // The widget itself while it is not attached; null for a clone.
+    Widget* getParent() const { return m_parent; }
+    void setParent(Widget* parent);
+    Widget* getNextInRing() const { return m_next; }
+    Widget* getPreviousInRing() const { return m_previous; }
+
+    // --- Geometry ---
+    float getX() const { return m_bounds.pixelX; }
+    float getY() const { return m_bounds.pixelY; }
+    float getWidth() const { return m_bounds.pixelWidth; }
+    float getHeight() const { return m_bounds.pixelHeight; }
+    float getLeftMargin() const;
+    float getTopMargin() const;
+    float getRightMargin() const;
+    float getBottomMargin() const;
+    float getClientWidth() const { return getWidth() - getLeftMargin() - getRightMargin(); }
+    float getClientHeight() const { return getHeight() - getTopMargin() - getBottomMargin(); }
+    const Bounds& getBounds() const { return m_bounds; }
+    const Margins& getMargins() const { return m_margins; }
+    // Client margins take effect for the children at the next layout.
+    void setMargins(const Margins& margins) { m_margins = margins; }
+
+    // Each stores its Dimensions and lays the widget out again when a pixel value changed.
+    void setX(const Dimension& x);
+    void setY(const Dimension& y);
+    void setWidth(const Dimension& width);
+    void setHeight(const Dimension& height);
+    void setPosition(const Dimension& x, const Dimension& y);
+    void setSize(const Dimension& width, const Dimension& height);
+    void setBounds(const Dimension& x, const Dimension& y, const Dimension& width, const Dimension& height);
+    void setBounds(const Bounds& bounds);
+    // onLayout, then each child whose pixel values changed, then EVENT_LAYOUT_CHANGED.
+    void updateLayout();
+    // How many times the widget was laid out.
+    int getLayoutCount() const { return m_layoutCount; }
+
+    // --- Flags and attachments ---
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isVisible() const { return m_visible; }
+    // Calls onShow or onHide, also when the value does not change.
+    void setVisible(bool visible);
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    float getOpacity() const { return m_opacity; }
+    void setOpacity(float opacity);
+    bool isGhost() const { return m_ghost; }
+    void setGhost(bool ghost) { m_ghost = ghost; }
+    bool getDrawChildren() const { return m_drawChildren; }
+    void setDrawChildren(bool draw) { m_drawChildren = draw; }
+    bool isTopmost() const { return m_topmost; }
+    void setTopmost(bool topmost) { m_topmost = topmost; }
+    bool isTabStop() const { return m_tabStop; }
+    void setTabStop(bool tabStop) { m_tabStop = tabStop; }
+    bool isFocused() const { return m_focused; }
+    ContextMenu* getContextMenu() const { return m_contextMenu; }
+    void setContextMenu(ContextMenu* menu) { m_contextMenu = menu; }
+    // The cursor applied while the mouse is over the widget; null for none. Not owned.
+    Cursor* getCursor() const { return m_cursor; }
+    void setCursor(Cursor* cursor) { m_cursor = cursor; }
+    // The widget's own style, else the controller's default. Styles are not owned.
+    WidgetStyle* getStyle() const;
+    void setStyle(WidgetStyle* style, bool recursive = false);
+    Font* getFont() const { return m_font; }
+    void setFont(Font* font) { m_font = font; }
+    // The widget's font, else its style's, becomes the 2D renderer's text font.
+    void applyFont() const;
+    // Sets the text of the hint, making one first when there is none.
+    void setHint(const std::string& text);
+    // Takes the hint as a child (an earlier one is taken out and deleted).
+    void attachHint(Hint* hint);
+    Hint* getHint() const { return m_hint; }
+    // Registers the widget with the controller's shortcut list the first time.
+    void setShortcut(char c);
+    char getShortcut() const { return m_shortcut; }
+
+    // --- Focus and selection groups ---
+    // Gives the widget the controller's focus; false (and nothing changes) when it is not
+    // focusable.
+    bool setFocus();
+    // Clears the focus flag and calls onFocusLost; false when the widget had no focus.
+    bool killFocus();
+    void changeSelectionGroupCount(bool add) { m_selectionGroups += add ? 1 : -1; }
+    bool inSelectionGroup() const { return m_selectionGroups > 0; }
+
+    // --- Coordinates ---
+    GVector2<float> pointToParent(const GVector2<float>& p) const;
+    GVector2<float> pointToRoot(const GVector2<float>& p) const;
+    GVector2<float> pointFromChild(const GVector2<float>& p, const Widget* child) const;
+    GVector2<float> pointToWidget(const GVector2<float>& p, const Widget* other) const;
+
+    // Draws the subtree: pass 1 the opaque widgets, pass 0 the others; x and y are the parent's
+    // client origin on the screen.
+    void render(int pass, float x, float y, float depth, float depthRange);
+
+protected:
+    // The base copy of clone.
+    Widget(const Widget& other);
 
 private:
     friend class Controller;
 
+    // Links the child into the ring directly behind the given widget.
+    void linkAfter(Widget* anchor, Widget* child);
+    void unlinkFromRing();
+
     Bounds m_bounds;
+    Margins m_margins;
     std::vector<Widget*> m_children;
+    Widget* m_next;
+    Widget* m_previous;
     Widget* m_parent;
+    bool m_tabStop = true;
+    char m_shortcut = 0;
+    WidgetStyle* m_style = nullptr;
+    Font* m_font = nullptr;
     bool m_enabled = true;
     bool m_visible = true;
-    bool m_ghost = false;
+    bool m_opaque = true;
+    float m_opacity = 1.0f;
     bool m_focused = false;
+    bool m_ghost = false;
+    bool m_drawChildren = true;
+    int m_selectionGroups = 0;
     Cursor* m_cursor = nullptr;
+    ContextMenu* m_contextMenu = nullptr;
+    Hint* m_hint = nullptr;
+    bool m_topmost = false;
     int m_layoutCount = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Viewport.h"
 #include "Gui/Z3D_GuiController.h"
+#include "Gui/Z3D_GuiException.h"
 #include "Image/Z3D_ImageManager.h"
 #include "Platform/WindowMessages.h"
 
@@ -63,6 +64,10 @@ int main()
     } catch (Zelk3D::ExceptionBase& e) {
         Zelk3D::logMessage(e.message());
         e.show();
+        return 1;
+    } catch (const Zelk3D::GUI::Exception& e) {
+        // The toolkit's failures are not engine exceptions; they end the program the same way.
+        Zelk3D::logMessage(e.getMessage());
         return 1;
     }
     return 0;

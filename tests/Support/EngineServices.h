@@ -21,6 +21,7 @@ struct EngineServices : EngineBase
     static constexpr auto passes = &EngineServices::m_renderPassManager;
     static constexpr auto input = &EngineServices::m_inputManager;
     static constexpr auto renderer = &EngineServices::m_renderer;
+    static constexpr auto timer = &EngineServices::m_timer;
 };
 
 }  // namespace Zelk3D::TestSupport

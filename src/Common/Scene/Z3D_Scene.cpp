@@ -1,10 +1,45 @@
-// Scene construction.
+// Scene construction, the node factories and cache, update and pick, and the scene file.
 #include "Common/Scene/Z3D_Scene.h"
 
+#include "Base/Z3D_Enforce.h"
+#include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Core/Z3D_AtomicFile.h"
+#include "Common/Geometry/Z3D_GeometryManager.h"
+#include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
+#include "Common/Scene/Z3D_Bone.h"
+#include "Common/Scene/Z3D_Camera.h"
+#include "Common/Scene/Z3D_Light.h"
+#include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_SkeletonManager.h"
+#include "Common/Serialization/Z3D_Serialization.h"
+#include "Platform/FilePath.h"
+
+#include <algorithm>
+#include <fstream>
 
 namespace Zelk3D {
+
+namespace {
+
+GeometryManager& geometryManager()
+{
+    return *enforce(getGeometryManager(), "No geometry manager", __LINE__);
+}
+
+// Clears the deserializer's scene however the root's reader leaves.
+struct SceneBeingLoaded
+{
+    SceneBeingLoaded(Deserializer& deserializer, Scene* scene) : m_deserializer(deserializer)
+    {
+        m_deserializer.setScene(scene);
+    }
+    ~SceneBeingLoaded() { m_deserializer.clearScene(); }
+    Deserializer& m_deserializer;
+};
+
+}  // namespace
 
 SharedPtr<Scene> Scene::create(const std::string& name)
 {
@@ -12,12 +47,248 @@ SharedPtr<Scene> Scene::create(const std::string& name)
     return SharedPtr<Scene>(new Scene(name));
 }
 
-Scene::Scene(const std::string& name) : m_name(name)
+SharedPtr<Scene> Scene::load(const std::string& path)
+{
+    SharedPtr<Scene> scene = create(path);
+    // Names come in Windows and POSIX forms alike; either separator ends the folder.
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    Path folder(text, '\\');
+    folder.removeLast();
+    scene->m_path = folder;
+    scene->loadXML(path);
+    return scene;
+}
+
+Scene::Scene(const std::string& name)
+    : m_path('/'),
+      m_name(name),
+      m_showGrid(false),
+      m_showBoundingBoxes(false),
+      m_wireframe(false),
+      m_selectedNode(nullptr)
 {
     logMessage("Creating material manager");
     m_materialManager.reset(new MaterialManager());
+    logMessage("Creating skeleton manager");
+    m_skeletonManager.reset(new SkeletonManager());
+    // The particle-system cache is made here, between the skeletons and the root.
+    logMessage("Creating root node");
+    m_root = createNode(NODETYPE_DUMMY, m_name);
 }
 
 Scene::~Scene() {}
+
+void Scene::setActiveCamera(const SharedPtr<Camera>& camera)
+{
+    m_activeCamera = camera;
+}
+
+SharedPtr<Camera> Scene::getActiveCamera() const
+{
+    return m_activeCamera;
+}
+
+template <class T>
+SharedPtr<T> Scene::adopt(T* node)
+{
+    SharedPtr<T> shared(node);
+    shared->setScene(this);
+    addNodeToCache(shared);
+    return shared;
+}
+
+SharedPtr<Node> Scene::createNode(std::int32_t type, const std::string& name)
+{
+    switch (type) {
+    case NODETYPE_MODEL:
+        return createModel(name, SharedPtr<Surface>());
+    case NODETYPE_CAMERA:
+        return createCamera(name);
+    case NODETYPE_DIRECTIONAL_LIGHT:
+        return createDirectionalLight(name);
+    case NODETYPE_POINT_LIGHT:
+        return createPointLight(name);
+    case NODETYPE_SPOT_LIGHT:
+        return createSpotLight(name);
+    default:
+        // Bones come from skeletons, so type 7 is a plain node too.
+        return adopt(new Node(name, NODETYPE_DUMMY));
+    }
+}
+
+SharedPtr<Node> Scene::createNode(const std::string& typeName, const std::string& name)
+{
+    return createNode(Node::typeFromString(typeName), name);
+}
+
+SharedPtr<Model> Scene::createModel(const std::string& name, const SharedPtr<Surface>& surface)
+{
+    logMessage("Creating  model: " + name);
+    SharedPtr<Model> model = adopt(new Model(name));
+    model->setSurface(surface);
+    return model;
+}
+
+SharedPtr<Camera> Scene::createCamera(const std::string& name)
+{
+    logMessage("Creating camera node: " + name);
+    return adopt(new Camera(name));
+}
+
+SharedPtr<Light> Scene::createDirectionalLight(const std::string& name)
+{
+    logMessage("Creating a directional light node: " + name);
+    return adopt<Light>(new DirectionalLight(name));
+}
+
+SharedPtr<Light> Scene::createPointLight(const std::string& name)
+{
+    logMessage("Creating a pointlight node: " + name);
+    return adopt<Light>(new PointLight(name));
+}
+
+SharedPtr<Light> Scene::createSpotLight(const std::string& name)
+{
+    logMessage("Creating a spotlight node: " + name);
+    return adopt<Light>(new SpotLight(name));
+}
+
+SharedPtr<Bone> Scene::createBone(const std::string& name)
+{
+    logMessage("Creating bone: " + name);
+    return adopt(new Bone(name, 0));
+}
+
+SharedPtr<Model> Scene::createToroid(const std::string& name, std::int32_t rings, std::int32_t sides,
+                                     float outerRadius, float innerRadius)
+{
+    logMessage("Creating toroid, numrings:" + toString(rings) + " numsides: " + toString(sides) +
+               " outer radius:" + toString(outerRadius) + " inner radius:" + toString(innerRadius));
+    SharedPtr<Surface> surface = geometryManager().createToroid(name, rings, sides, outerRadius, innerRadius, true);
+    surface->prepare();
+    return createModel("Toroid", surface);
+}
+
+SharedPtr<Model> Scene::createPlane(const std::string& name, float width, float height)
+{
+    logMessage("Creating plane, width:" + toString(width) + " Height: " + toString(height));
+    SharedPtr<Surface> surface = geometryManager().createTriangleFan(name, 4, 2);
+    // A fan counts one index per triangle plus one, three here, which cannot hold the four
+    // indices that two fan triangles use: the array is made for all four.
+    surface->setNumIndices(4);
+    surface->createArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS | VERTEXDATA_NORMALS | VERTEXDATA_UVCOORDS0, false);
+    const float w = width * 0.5f;
+    const float h = height * 0.5f;
+    const Vector3 positions[4] = {Vector3(-w, h, 0), Vector3(w, h, 0), Vector3(-w, -h, 0), Vector3(w, -h, 0)};
+    const GVector2<float> uvs[4] = {GVector2<float>(0, 0), GVector2<float>(1, 0), GVector2<float>(0, 1),
+                                    GVector2<float>(1, 1)};
+    const std::uint16_t indices[4] = {2, 3, 1, 0};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        surface->vertices()[i] = positions[i];
+        surface->normals()[i] = Vector3(0, 0, 1);
+        surface->uvCoords(0)[i] = uvs[i];
+        surface->indices()[i] = indices[i];
+    }
+    surface->prepare();
+    return createModel(name, surface);
+}
+
+SharedPtr<Model> Scene::createGrid(const std::string& name, std::int32_t segmentsX, std::int32_t segmentsY,
+                                   float width, float height)
+{
+    logMessage("Creating grid, xsegs:" + toString(segmentsX) + " ysegs: " + toString(segmentsY) +
+               " width:" + toString(width) + " height:" + toString(height));
+    SharedPtr<Surface> surface = geometryManager().createGrid(name, segmentsX, segmentsY, width, height, true);
+    surface->prepare();
+    return createModel("Grid", surface);
+}
+
+SharedPtr<Surface> Scene::getGrid()
+{
+    if (!m_grid.isValid()) {
+        SharedPtr<Surface> grid = geometryManager().createLineGrid("Grid", 15, 15, 100.0f, 100.0f);
+        grid->setTransform(Matrix4f::IDENTITY);
+        SharedPtr<Material> material(new Material("GridMtl"));
+        material->setShader("Color");
+        grid->setMaterial(material);
+        m_grid = grid;
+    }
+    return m_grid;
+}
+
+SharedPtr<Node> Scene::findNode(const std::string& name) const
+{
+    auto it = m_nodeCache.find(name);
+    return it == m_nodeCache.end() ? SharedPtr<Node>() : it->second;
+}
+
+SharedPtr<Node> Scene::addNodeToCache(const SharedPtr<Node>& node)
+{
+    const std::string name = node->getName();
+    logMessage("Adding node: " + name + " to the node cache");
+    if (!m_nodeCache.emplace(name, node).second) {
+        logMessage("Unable to add node: " + name +
+                   " to the name cache.  A node with this name is already stored in the cache.");
+    }
+    return node;
+}
+
+void Scene::removeNodeFromCache(const std::string& name)
+{
+    logMessage("Removing node: " + name + " from the node cache");
+    m_nodeCache.erase(name);
+}
+
+void Scene::clearNodeCache()
+{
+    m_nodeCache.clear();
+}
+
+void Scene::update()
+{
+    // The particle systems advance here, before the transforms, once they exist.
+    m_root->updateTransform(Matrix4f::IDENTITY);
+    if (m_activeCamera.isValid()) {
+        m_activeCamera->updateMatrices();
+    }
+}
+
+Node* Scene::pick(const Ray& ray)
+{
+    return m_root->pick(ray);
+}
+
+void Scene::loadXML(const std::string& fileName)
+{
+    std::ifstream stream = Platform::openInput(fileName, std::ios::in | std::ios::binary);
+    Deserializer deserializer(stream);
+    deserializer.read("Scene", *this);
+}
+
+void Scene::saveXML(const std::string& fileName)
+{
+    writeFileAtomically(fileName, [this](std::ostream& stream) {
+        Serializer serializer(stream);
+        serializer.write("Scene", *this);
+        serializer.flush();
+    });
+}
+
+void Scene::serialize(Serializer& serializer)
+{
+    serializer.attribute("Name", m_name);
+    m_materialManager->serialize(serializer);
+    logMessage("Serializing scene objects");
+    serializer.write("Root", *m_root);
+}
+
+void Scene::deserialize(Deserializer& deserializer)
+{
+    deserializer.attribute("Name", m_name);
+    m_materialManager->deserialize(deserializer);
+    SceneBeingLoaded loading(deserializer, this);
+    deserializer.read("Root", *m_root);
+}
 
 }  // namespace Zelk3D

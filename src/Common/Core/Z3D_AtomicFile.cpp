@@ -1,0 +1,53 @@
+// The write-then-rename save shared by every writer that must not leave a half-written file.
+#include "Common/Core/Z3D_AtomicFile.h"
+
+#include "Base/Z3D_Exceptions.h"
+#include "Platform/FilePath.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace Zelk3D {
+
+namespace {
+
+void removeQuietly(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+std::string temporaryPathFor(const std::string& path)
+{
+    return Platform::resolvePath(path) + ".tmp";
+}
+
+void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    const std::string target = Platform::resolvePath(path);
+    const std::string temporary = target + ".tmp";
+    try {
+        std::ofstream stream(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
+        write(stream);
+        stream.flush();
+        const bool written = stream.good();
+        stream.close();
+        if (!written || stream.fail()) {
+            throw GeneralException("Unable to write file: " + path, -1);
+        }
+    } catch (...) {
+        removeQuietly(temporary);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        removeQuietly(temporary);
+        throw GeneralException("Unable to replace file: " + path + " (" + error.message() + ")", -1);
+    }
+}
+
+}  // namespace Zelk3D

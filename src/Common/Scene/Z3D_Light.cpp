@@ -1,0 +1,141 @@
+// The light kinds: construction, copies and their scene-file keys.
+#include "Common/Scene/Z3D_Light.h"
+
+#include "Base/Z3D_Log.h"
+#include "Common/Serialization/Z3D_Serialization.h"
+
+namespace Zelk3D {
+
+Light::Light(const std::string& name, NodeType type)
+    : Node(name, type),
+      m_ambientColor(0.5f, 0.5f, 0.5f, 0.5f),
+      m_diffuseColor(1, 1, 1, 1),
+      m_specularColor(1, 1, 1, 1),
+      m_castShadows(true)
+{
+}
+
+Light::Light(const Light& other)
+    : Node(other),
+      m_boundBox(other.m_boundBox),
+      m_boundSphere(other.m_boundSphere),
+      m_ambientColor(other.m_ambientColor),
+      m_diffuseColor(other.m_diffuseColor),
+      m_specularColor(other.m_specularColor),
+      m_castShadows(true)
+{
+}
+
+Light::~Light() {}
+
+void Light::serialize(Serializer& serializer)
+{
+    Node::serialize(serializer);
+    serializer.writeColor4("AmbientColor", m_ambientColor);
+    serializer.writeColor4("DiffuseColor", m_diffuseColor);
+    serializer.writeColor4("SpecularColor", m_specularColor);
+}
+
+void Light::deserialize(Deserializer& deserializer)
+{
+    Node::deserialize(deserializer);
+    deserializer.readColor4("AmbientColor", m_ambientColor);
+    deserializer.readColor4("DiffuseColor", m_diffuseColor);
+    deserializer.readColor4("SpecularColor", m_specularColor);
+}
+
+PointLight::PointLight(const std::string& name, NodeType type)
+    : Light(name, type),
+      m_range(1000.0f),
+      m_linearAttenuation(1.0f),
+      m_squaredAttenuation(0.0f),
+      m_exponentialAttenuation(0.0f)
+{
+}
+
+PointLight::~PointLight() {}
+
+SharedPtr<Node> PointLight::clone()
+{
+    logMessage("Cloning point light : " + m_name);
+    return SharedPtr<Node>(new PointLight(*this));
+}
+
+void PointLight::serialize(Serializer& serializer)
+{
+    logMessage("Serializing point light" + m_name);
+    Light::serialize(serializer);
+    serializer.writeVector3("Position", m_position);
+    serializer.attribute("Range", m_range);
+    serializer.attribute("LinearAttenuation", m_linearAttenuation);
+    serializer.attribute("SquaredAttenuation", m_squaredAttenuation);
+    serializer.attribute("ExponentialAttenuation", m_exponentialAttenuation);
+}
+
+void PointLight::deserialize(Deserializer& deserializer)
+{
+    Light::deserialize(deserializer);
+    deserializer.readVector3("Position", m_position);
+    deserializer.attribute("Range", m_range);
+    deserializer.attribute("LinearAttenuation", m_linearAttenuation);
+    deserializer.attribute("SquaredAttenuation", m_squaredAttenuation);
+    deserializer.attribute("ExponentialAttenuation", m_exponentialAttenuation);
+}
+
+SpotLight::SpotLight(const std::string& name)
+    : PointLight(name, NODETYPE_SPOT_LIGHT), m_spotFallOff(0.0f), m_spotInnerAngle(0.0f), m_spotOuterAngle(0.0f)
+{
+}
+
+SpotLight::~SpotLight() {}
+
+SharedPtr<Node> SpotLight::clone()
+{
+    logMessage("Cloning spotlight : " + m_name);
+    return SharedPtr<Node>(new SpotLight(*this));
+}
+
+void SpotLight::serialize(Serializer& serializer)
+{
+    logMessage("Serializing spot light " + m_name);
+    PointLight::serialize(serializer);
+    serializer.attribute("SpotFallOff", m_spotFallOff);
+    serializer.attribute("SpotInnerAngle", m_spotInnerAngle);
+    serializer.attribute("SpotOuterAngle", m_spotOuterAngle);
+}
+
+void SpotLight::deserialize(Deserializer& deserializer)
+{
+    PointLight::deserialize(deserializer);
+    deserializer.attribute("SpotFallOff", m_spotFallOff);
+    deserializer.attribute("SpotInnerAngle", m_spotInnerAngle);
+    deserializer.attribute("SpotOuterAngle", m_spotOuterAngle);
+}
+
+DirectionalLight::DirectionalLight(const std::string& name)
+    : Light(name, NODETYPE_DIRECTIONAL_LIGHT), m_direction(0, 0, 0)
+{
+}
+
+DirectionalLight::~DirectionalLight() {}
+
+SharedPtr<Node> DirectionalLight::clone()
+{
+    logMessage("Cloning directional light: " + m_name);
+    return SharedPtr<Node>(new DirectionalLight(*this));
+}
+
+void DirectionalLight::serialize(Serializer& serializer)
+{
+    logMessage("Serializing directional light" + m_name);
+    Light::serialize(serializer);
+    serializer.writeVector3("Direction", m_direction);
+}
+
+void DirectionalLight::deserialize(Deserializer& deserializer)
+{
+    Light::deserialize(deserializer);
+    deserializer.readVector3("Direction", m_direction);
+}
+
+}  // namespace Zelk3D

@@ -1,0 +1,256 @@
+// Context menu rows, picking, keys, sub menus and drawing.
+#include "Gui/Z3D_ContextMenu.h"
+
+#include "Common/Text/Z3D_Font.h"
+#include "Gui/Z3D_EventIds.h"
+#include "Gui/Z3D_GuiController.h"
+#include "Gui/Z3D_GuiStyle.h"
+#include "Gui/Z3D_Renderer2D.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace Zelk3D::GUI {
+
+namespace {
+
+// Menus lie in front of the whole tree and of Topmost widgets.
+constexpr float BACKGROUND_DEPTH = 5800.0f;
+constexpr float ITEM_DEPTH = 6000.0f;
+
+// The skin cells: the sub-menu arrow and the two check-box frames. The texture manager caches
+// the pictures by name, so a region is a look-up, and no texture outlives its manager.
+TextureRegion arrowRegion()
+{
+    return TextureRegion("windowsa.png", 3.0f, 7.0f, 4.0f, 7.0f);
+}
+
+TextureRegion checkRegion()
+{
+    return TextureRegion("windowsb.png", 0.0f, 0.0f, 13.0f, 13.0f);
+}
+
+}  // namespace
+
+void ContextMenuItem::draw(float x, float rowY, float depth, float width, float, float inset,
+                           const GColor4<float>& color) const
+{
+    Renderer2D* renderer = getRenderer();
+    renderer->drawText(x, rowY - inset, depth, ALIGNMENT_TOPLEFT, m_name, color);
+    if (m_subMenu) {
+        arrowRegion().draw(x + width - 10.0f, rowY - inset, depth, 0, ALIGNMENT_TOPLEFT);
+    }
+    if (m_checkable) {
+        checkRegion().draw(x - 5.0f, rowY, depth - 10.0f, m_checked ? 1 : 0, ALIGNMENT_TOPRIGHT);
+    }
+}
+
+ContextMenu::ContextMenu(const Bounds& bounds, bool flag) : Widget(bounds), m_flag(flag)
+{
+    // Disabled first, so hiding it here hands no focus away.
+    setEnabled(false);
+    setOpaque(false);
+    setVisible(false);
+}
+
+ContextMenu::~ContextMenu()
+{
+    for (const auto& item : m_items) {
+        if (item->m_subMenu) item->m_subMenu->removeObserver(this);
+    }
+}
+
+ContextMenuItem* ContextMenu::addItem(const std::string& name, ContextMenu* subMenu, bool checkable, bool checked)
+{
+    ContextMenuItem* item = appendItem(ContextMenuItem(name, subMenu, checkable, checked));
+    if (subMenu) {
+        subMenu->addObserver(this);
+    }
+    resizeToItems();
+    m_highlighted = 0;
+    return item;
+}
+
+ContextMenuItem* ContextMenu::appendItem(const ContextMenuItem& item)
+{
+    m_items.emplace_back(new ContextMenuItem(item));
+    return m_items.back().get();
+}
+
+ContextMenuItem* ContextMenu::getItem(int index) const
+{
+    assert(0 <= index && index < optionCount());
+    return m_items[static_cast<std::size_t>(index)].get();
+}
+
+ContextMenuItem* ContextMenu::getSelectedItem() const
+{
+    return m_chosen >= 0 && m_chosen < optionCount() ? m_items[static_cast<std::size_t>(m_chosen)].get() : nullptr;
+}
+
+float ContextMenu::fontHeight() const
+{
+    Font* font = getStyle()->getFont();
+    return font ? font->getHeight() : 0.0f;
+}
+
+float ContextMenu::getRowHeight() const
+{
+    return 1.5f * fontHeight();
+}
+
+void ContextMenu::resizeToItems()
+{
+    Font* font = getStyle()->getFont();
+    float width = getWidth();
+    for (const auto& item : m_items) {
+        const float textWidth = font ? font->getTextWidth(item->getName()) : 0.0f;
+        width = std::max(width, textWidth + 40.0f);
+    }
+    const float height = std::max(getHeight(), static_cast<float>(m_items.size()) * getRowHeight() + 3.0f);
+    setSize(Pixels(width), Pixels(height));
+}
+
+void ContextMenu::show()
+{
+    setVisible(true);
+}
+
+void ContextMenu::hide()
+{
+    setVisible(false);
+    for (const auto& item : m_items) {
+        if (item->m_subMenu) item->m_subMenu->hide();
+    }
+}
+
+void ContextMenu::onShow()
+{
+    setEnabled(true);
+    getController()->setFocusWidget(this);
+}
+
+void ContextMenu::focusParent()
+{
+    Widget* parent = getParent();
+    getController()->setFocusWidget(parent && parent != this ? parent : nullptr);
+}
+
+void ContextMenu::onHide()
+{
+    if (isEnabled()) {
+        focusParent();
+        setEnabled(false);
+    }
+}
+
+void ContextMenu::onMouseMove(MouseEvent& event)
+{
+    if (!isVisible()) return;
+    getController()->setFocusWidget(this);
+    const float rowHeight = getRowHeight();
+    // Rounded down, so a pointer above the first row names no row; no rows without a font height.
+    m_highlighted = rowHeight > 0.0f ? static_cast<int>(std::floor((event.y - 2.0f) / rowHeight)) : -1;
+    for (const auto& item : m_items) {
+        if (item->m_subMenu) item->m_subMenu->hide();
+    }
+    if (m_highlighted >= 0 && m_highlighted < optionCount()) {
+        if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) {
+            sub->show();
+        }
+    }
+}
+
+void ContextMenu::onMouseUp(MouseEvent&)
+{
+    choose();
+}
+
+void ContextMenu::choose()
+{
+    if (m_highlighted >= 0 && m_highlighted < optionCount()) {
+        m_chosen = m_highlighted;
+        ContextMenuItem& item = *m_items[static_cast<std::size_t>(m_chosen)];
+        if (!item.m_subMenu) {
+            if (item.isCheckable()) item.toggle();
+            notify(EVENT_MENU_ITEM_CHOSEN, nullptr);
+            hide();
+        }
+    }
+    notify(EVENT_MENU_CLOSED, nullptr);
+}
+
+void ContextMenu::onKeyDown(KeyEvent& event)
+{
+    const int count = optionCount();
+    switch (event.keyCode) {
+    case 24:  // Down
+        if (count > 0) m_highlighted = m_highlighted + 1 >= count ? 0 : m_highlighted + 1;
+        break;
+    case 104:  // Up
+        if (count > 0) m_highlighted = m_highlighted - 1 < 0 ? count - 1 : m_highlighted - 1;
+        break;
+    case 89:  // Return
+        choose();
+        break;
+    case 90:  // Right
+        if (m_highlighted >= 0 && m_highlighted < count) {
+            if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) sub->show();
+        }
+        break;
+    case 56:  // Left
+        hide();
+        notify(EVENT_MENU_CLOSED, nullptr);
+        break;
+    default: break;
+    }
+}
+
+void ContextMenu::deserialize(Deserializer&)
+{
+    resizeToItems();
+}
+
+void ContextMenu::update(Observable&, int event, void*)
+{
+    if (!isVisible()) return;
+    if (event == EVENT_MENU_ITEM_CHOSEN) {
+        hide();
+        focusParent();
+    } else if (event == EVENT_MENU_CLOSED) {
+        getController()->setFocusWidget(this);
+    }
+}
+
+void ContextMenu::draw(float x, float y, float)
+{
+    Renderer2D* renderer = getRenderer();
+    WidgetStyle* style = getStyle();
+    const float width = getWidth();
+    const float height = getHeight();
+    renderer->fillGradient(x, y, BACKGROUND_DEPTH, 20.0f, height,
+                           Gradient(GColor4<float>(0.5f, 0.5f, 0.5f, 1.0f), style->getColor(), GRADIENT_HORIZONTAL));
+    renderer->fillGradient(x + 20.0f, y, BACKGROUND_DEPTH, width - 20.0f, height,
+                           Gradient(style->getColor(), GColor4<float>(1.0f, 1.0f, 1.0f, 1.0f), GRADIENT_HORIZONTAL));
+    renderer->drawOutline(x, y, BACKGROUND_DEPTH, width, height,
+                          Outline(GColor4<float>(0.0f, 0.0f, 0.0f, 1.0f), OUTLINE_CONTINUOUS));
+    applyFont();
+    const float h = fontHeight();
+    const float rowHeight = 1.5f * h;
+    const float inset = 0.25f * h;
+    for (int i = 0; i < optionCount(); ++i) {
+        const float rowY = y + 2.0f + static_cast<float>(i + 1) * rowHeight;
+        const GColor4<float>& color = i == m_highlighted ? style->getSelectedFontColor() : style->getFontColor();
+        m_items[static_cast<std::size_t>(i)]->draw(x + 22.0f, rowY, ITEM_DEPTH, width - 20.0f, rowHeight, inset, color);
+    }
+    if (m_highlighted >= 0 && m_highlighted < optionCount()) {
+        if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) {
+            sub->setPosition(Pixels(getX() + width), Pixels(getY() + static_cast<float>(m_highlighted) * rowHeight));
+        }
+        renderer->fillRect(x + 22.0f, y + 2.0f + static_cast<float>(m_highlighted) * rowHeight, BACKGROUND_DEPTH,
+                           width - 22.0f, rowHeight, style->getSelectedColor());
+    }
+}
+
+}  // namespace Zelk3D::GUI
