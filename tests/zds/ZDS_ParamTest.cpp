@@ -168,11 +168,11 @@ TEST(SpectrumBinding, LevelIsTheMeanOfTheLowSixteenBinsOver500000)
 
 TEST(Effect, RegistersUnderItsNameWithTheNextIndex)
 {
-    TestSupport::LogLines log;
     EffectManager& manager = EffectManager::instance();
+    TestSupport::LogLines log;
     const int count = manager.getNumEffects();
-    auto* first = new TestSupport::RecordingEffect("Twin");
-    auto* second = new TestSupport::RecordingEffect("Twin");
+    auto* first = &TestSupport::keepForTheProgram(new TestSupport::RecordingEffect("Twin"));
+    auto* second = &TestSupport::keepForTheProgram(new TestSupport::RecordingEffect("Twin"));
     EXPECT_EQ(first->getID(), count);
     EXPECT_EQ(second->getID(), count + 1);
     EXPECT_EQ(manager.getNumEffects(), count + 2);
@@ -181,7 +181,6 @@ TEST(Effect, RegistersUnderItsNameWithTheNextIndex)
     EXPECT_EQ(manager.findEffect("Twin"), first);
     EXPECT_EQ(manager.findEffect("twin"), nullptr);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Registering effect Twin", "Registering effect Twin"}));
-    // Kept alive: the manager lists them until the program ends.
 }
 
 TEST(Effect, ParametersInCreationOrderFoundByExactName)

@@ -7,6 +7,7 @@
 #include "zds/ZDS_Param.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace Zelk3D::TestSupport {
@@ -30,13 +31,19 @@ void RecordingEffect::render(float localTime)
     journal().push_back("render " + getName() + " " + timeText(localTime));
 }
 
+void keep(Effect* effect)
+{
+    // Destroyed at exit, after the effect manager (built during the first effect's construction).
+    static std::vector<std::unique_ptr<Effect>> kept;
+    kept.emplace_back(effect);
+}
+
 RecordingEffect& recordingEffect(const std::string& name)
 {
-    // Never destroyed: the effect manager lists them until the process ends.
     static std::map<std::string, RecordingEffect*> effects;
     RecordingEffect*& effect = effects[name];
     if (!effect) {
-        effect = new RecordingEffect(name);
+        effect = &keepForTheProgram(new RecordingEffect(name));
     }
     return *effect;
 }

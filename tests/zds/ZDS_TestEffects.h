@@ -26,6 +26,10 @@ public:
     void render(float localTime) override;
 };
 
+// Keeps the effect until the program ends (the effect manager lists it until then) and returns it.
+template <class E>
+E& keepForTheProgram(E* effect);
+
 // The program's recording effect of that name, made on first request.
 RecordingEffect& recordingEffect(const std::string& name);
 
@@ -50,5 +54,14 @@ private:
 
 // Float text as the journal writes it (the serializer's form: 6 significant digits).
 std::string timeText(float time);
+
+void keep(Effect* effect);
+
+template <class E>
+E& keepForTheProgram(E* effect)
+{
+    keep(effect);
+    return *effect;
+}
 
 }  // namespace Zelk3D::TestSupport

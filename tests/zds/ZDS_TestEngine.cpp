@@ -21,6 +21,12 @@ class TimelineEngine : public testing::Environment
 {
 public:
     void SetUp() override { startTimelineEngine(); }
+    void TearDown() override
+    {
+        if (EngineBase* engine = getEngine()) {
+            engine->shutdown();
+        }
+    }
 };
 
 const auto* g_environment = testing::AddGlobalTestEnvironment(new TimelineEngine);
