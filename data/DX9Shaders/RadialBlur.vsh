@@ -1,5 +1,6 @@
-// Radial blur, vertex stage: the picture zoomed by "zoom" about "center" (clip-space position of
-// the centre); the pass adds the zoomed copies up.
+// Radial blur, vertex stage: the quad zoomed by "zoom" about "center" (a clip-space position of
+// the viewport, so the zoom follows the viewport wherever it lies); the pass adds the zoomed
+// copies up. Outside the viewport the zoomed quad is clipped away.
 layout(location = Z3D_IN_POSITION0) in vec4 inPosition;
 layout(location = Z3D_IN_TEXCOORD0) in vec2 inUv;
 
@@ -12,8 +13,6 @@ layout(location = 0) out vec2 vUv;
 void main()
 {
     vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
-    gl_Position = vec4(position.xy, 0.0, 1.0);
-    // Texture space runs downwards where clip space runs upwards.
-    vec2 c = vec2(center.x * 0.5 + 0.5, 0.5 - center.y * 0.5);
-    vUv = c + (inUv - c) / max(zoom, 1e-3);
+    gl_Position = vec4(center + (position.xy - center) * zoom, 0.0, 1.0);
+    vUv = inUv;
 }

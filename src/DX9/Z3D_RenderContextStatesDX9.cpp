@@ -170,7 +170,7 @@ PrimitiveType GetPrimitiveType(std::int32_t surfaceType)
     case 4: return PrimitiveType::LineStrip;
     case 5: return PrimitiveType::PointList;
     }
-    Z3D_THROW(GeneralException, "No support for this surface type");
+    Z3D_THROW(NotImplementedException, "No support for this surface type");
 }
 
 std::uint32_t packColor(const Color4& color)

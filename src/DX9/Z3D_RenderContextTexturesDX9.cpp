@@ -58,7 +58,7 @@ void copyLevel(const Image& image, std::int32_t format, const LockedRect& locked
             }
         }
     } else {
-        Z3D_THROW(GeneralException, "Unsupported texture format");
+        Z3D_THROW(NotImplementedException, "Unsupported texture format");
     }
 }
 
@@ -194,7 +194,7 @@ void RenderContext::uploadVolumeTexture(Texture3D& texture)
     const std::int32_t format = texture.format();
     const std::uint32_t bytesPerPixel = static_cast<std::uint32_t>(PixelFormat::getById(format).getBytesPerPixel());
     if (format != 2 && format != 3) {
-        Z3D_THROW(GeneralException, "Unsupported texture format");
+        Z3D_THROW(NotImplementedException, "Unsupported texture format");
     }
     GfxVolumeTexture* dx9Volume = static_cast<GfxVolumeTexture*>(texture.getDeviceObject());
     const std::uint32_t level = 0;

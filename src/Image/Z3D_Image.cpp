@@ -23,6 +23,13 @@ std::unique_ptr<std::uint8_t[]> allocate(std::int64_t bytes)
     return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[static_cast<std::size_t>(bytes)]());
 }
 
+// For buffers that are written whole before anyone reads them: zeroing a picture that a decoder
+// fills anyway costs as much as the decoding.
+std::unique_ptr<std::uint8_t[]> allocateUninitialized(std::int64_t bytes)
+{
+    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[static_cast<std::size_t>(bytes)]);
+}
+
 std::int32_t typeChannels(std::int32_t type)
 {
     switch (type) {
@@ -55,6 +62,13 @@ std::int32_t imageTypeBitDepth(std::int32_t type)
     }
 }
 
+std::int64_t imagePixelBytes(std::int32_t width, std::int32_t height, std::int32_t type)
+{
+    const std::int64_t bytes = static_cast<std::int64_t>(width) * height * (imageTypeBitDepth(type) / 8);
+    Z3D_ENFORCE(bytes <= std::numeric_limits<std::int32_t>::max(), "The image is too large");
+    return bytes;
+}
+
 std::int32_t nearestPowerOfTwo(std::int32_t value)
 {
     if (value <= 0) {
@@ -75,6 +89,7 @@ Image::Image(std::int32_t width, std::int32_t height, std::int32_t type)
     : m_width(0), m_height(0), m_type(IMAGETYPE_A8R8G8B8), m_bitDepth(0), m_size(0), m_paletteSize(0)
 {
     create(width, height, type, PALETTE_BYTES);
+    std::memset(m_data.get(), 0, static_cast<std::size_t>(m_size));
 }
 
 Image::Image(const Image& other)
@@ -87,7 +102,7 @@ Image::Image(const Image& other)
       m_paletteSize(other.m_paletteSize)
 {
     if (other.m_data) {
-        m_data = allocate(m_size);
+        m_data = allocateUninitialized(m_size);
         std::memcpy(m_data.get(), other.m_data.get(), static_cast<std::size_t>(m_size));
     }
     if (other.m_palette) {
@@ -109,19 +124,17 @@ void Image::setShape(std::int32_t width, std::int32_t height, std::int32_t type)
     m_height = height;
     m_type = type;
     m_bitDepth = imageTypeBitDepth(type);
-    m_size = width * height * (m_bitDepth / 8);
+    m_size = static_cast<std::int32_t>(imagePixelBytes(width, height, type));
 }
 
 void Image::create(std::int32_t width, std::int32_t height, std::int32_t type, std::int32_t paletteBytes)
 {
     Z3D_ENFORCE(type >= IMAGETYPE_PALETTE8 && type <= IMAGETYPE_L8, "Invalid image type");
     Z3D_ENFORCE(width >= 0 && height >= 0, "Invalid image dimensions");
-    const std::int64_t bytes =
-        static_cast<std::int64_t>(width) * height * (imageTypeBitDepth(type) / 8);
-    Z3D_ENFORCE(bytes <= std::numeric_limits<std::int32_t>::max(), "The image is too large");
+    const std::int64_t bytes = imagePixelBytes(width, height, type);
 
     // Both buffers exist before anything is replaced: a failed allocation leaves the image as it was.
-    std::unique_ptr<std::uint8_t[]> data = allocate(bytes);
+    std::unique_ptr<std::uint8_t[]> data = allocateUninitialized(bytes);
     std::unique_ptr<std::uint8_t[]> palette;
     std::int32_t paletteSize = 0;
     if (type == IMAGETYPE_PALETTE8) {
@@ -143,51 +156,43 @@ void Image::convert(std::int32_t type)
 
     const std::int64_t pixels = static_cast<std::int64_t>(m_width) * m_height;
     const std::int32_t sourceBytes = getBytesPerPixel();
+    const std::int32_t targetBytes = imageTypeBitDepth(type) / 8;
+    std::unique_ptr<std::uint8_t[]> converted = allocateUninitialized(imagePixelBytes(m_width, m_height, type));
     const std::uint8_t* source = m_data.get();
 
-    // Step one: every pixel as alpha, red, green, blue.
-    std::unique_ptr<std::uint8_t[]> argb = allocate(pixels * 4);
+    // Each pixel goes through alpha, red, green, blue, then into the target's byte order.
     for (std::int64_t i = 0; i < pixels; ++i) {
         const std::uint8_t* s = source + i * sourceBytes;
-        std::uint8_t* d = argb.get() + i * 4;
+        std::uint8_t argb[4];
         const bool key = sourceBytes >= 3 && s[0] == COLOR_KEY[0] && s[1] == COLOR_KEY[1] && s[2] == COLOR_KEY[2];
         switch (m_type) {
-        case IMAGETYPE_PALETTE8:
-        case IMAGETYPE_A8:
-        case IMAGETYPE_L8: d[0] = d[1] = d[2] = d[3] = s[0]; break;
-        case IMAGETYPE_A8R8G8B8: std::memcpy(d, s, 4); break;
+        case IMAGETYPE_A8R8G8B8: std::memcpy(argb, s, 4); break;
         case IMAGETYPE_R8G8B8A8:
         case IMAGETYPE_R8G8B8:
-            d[0] = key ? 255 : 0;
-            d[1] = s[0];
-            d[2] = s[1];
-            d[3] = s[2];
+            argb[0] = key ? 255 : 0;
+            argb[1] = s[0];
+            argb[2] = s[1];
+            argb[3] = s[2];
             break;
         case IMAGETYPE_B8G8R8A8:
-            d[0] = key ? 255 : s[3];
-            d[1] = s[2];
-            d[2] = s[1];
-            d[3] = s[0];
+            argb[0] = key ? 255 : s[3];
+            argb[1] = s[2];
+            argb[2] = s[1];
+            argb[3] = s[0];
             break;
         case IMAGETYPE_B8G8R8:
-            d[0] = key ? 255 : 0;
-            d[1] = s[2];
-            d[2] = s[1];
-            d[3] = s[0];
+            argb[0] = key ? 255 : 0;
+            argb[1] = s[2];
+            argb[2] = s[1];
+            argb[3] = s[0];
             break;
-        default: break;
+        default: argb[0] = argb[1] = argb[2] = argb[3] = s[0]; break;  // palette indices, alpha, grey
         }
-    }
 
-    // Step two: the target's byte order.
-    const std::int32_t targetBytes = imageTypeBitDepth(type) / 8;
-    std::unique_ptr<std::uint8_t[]> converted = allocate(pixels * targetBytes);
-    for (std::int64_t i = 0; i < pixels; ++i) {
-        const std::uint8_t* s = argb.get() + i * 4;
         std::uint8_t* d = converted.get() + i * targetBytes;
-        const std::uint8_t a = s[0], r = s[1], g = s[2], b = s[3];
+        const std::uint8_t a = argb[0], r = argb[1], g = argb[2], b = argb[3];
         switch (type) {
-        case IMAGETYPE_A8R8G8B8: std::memcpy(d, s, 4); break;
+        case IMAGETYPE_A8R8G8B8: std::memcpy(d, argb, 4); break;
         case IMAGETYPE_R8G8B8A8: d[0] = r; d[1] = g; d[2] = b; d[3] = a; break;
         case IMAGETYPE_B8G8R8A8: d[0] = b; d[1] = g; d[2] = r; d[3] = a; break;
         case IMAGETYPE_R8G8B8: d[0] = r; d[1] = g; d[2] = b; break;
@@ -213,14 +218,13 @@ void Image::resize(std::int32_t newWidth, std::int32_t newHeight)
     Z3D_ENFORCE(newWidth >= 0 && newHeight >= 0, "Invalid image dimensions");
     const bool emptyTarget = newWidth == 0 || newHeight == 0;
     Z3D_ENFORCE(emptyTarget || (m_width > 0 && m_height > 0), "Unable to resize an image without pixels");
-    const std::int64_t bytes = static_cast<std::int64_t>(newWidth) * newHeight * getBytesPerPixel();
-    Z3D_ENFORCE(bytes <= std::numeric_limits<std::int32_t>::max(), "The image is too large");
+    const std::int64_t bytes = imagePixelBytes(newWidth, newHeight, m_type);
 
     const std::int32_t bpp = getBytesPerPixel();
     const std::int32_t pitch = m_width * bpp;
     const float ratioX = static_cast<float>(m_width) / static_cast<float>(newWidth);
     const float ratioY = static_cast<float>(m_height) / static_cast<float>(newHeight);
-    std::unique_ptr<std::uint8_t[]> resized = allocate(bytes);
+    std::unique_ptr<std::uint8_t[]> resized = allocateUninitialized(bytes);
     const std::uint8_t* source = m_data.get();
 
     for (std::int32_t y = 0; y < newHeight; ++y) {

@@ -56,8 +56,9 @@ public:
     std::int32_t getPaletteSize() const { return m_paletteSize; }
     std::int32_t getChannels() const;
 
-    // Re-shapes the image: new pixel data (contents zero) and, for type 0, a palette of at least
-    // 1024 bytes. Throws when the pixel data would not fit the 32-bit size.
+    // Re-shapes the image: new pixel data (contents unspecified: the caller writes them all) and,
+    // for type 0, a zeroed palette of at least 1024 bytes. Throws when the pixel data would not
+    // fit the 32-bit size.
     void create(std::int32_t width, std::int32_t height, std::int32_t type, std::int32_t paletteBytes);
 
     // Converts the pixels in place to type 1..7 through the A8R8G8B8 layout; a source pixel
@@ -97,5 +98,9 @@ std::int32_t nearestPowerOfTwo(std::int32_t value);
 
 // Bits per pixel of an image type: 8, 24 or 32.
 std::int32_t imageTypeBitDepth(std::int32_t type);
+
+// The byte length of width x height pixels of the type, counted in 64 bits; throws "The image
+// is too large" when it passes the 32-bit size every image keeps. Readers ask before allocating.
+std::int64_t imagePixelBytes(std::int32_t width, std::int32_t height, std::int32_t type);
 
 }  // namespace Zelk3D

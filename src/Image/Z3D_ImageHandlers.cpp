@@ -11,6 +11,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,7 @@ const std::uint8_t TGA_COLORMAPPED = 1;
 const std::uint8_t TGA_TRUECOLOR = 2;
 const std::uint8_t TGA_GREY = 3;
 const std::uint8_t TGA_RLE_BIT = 8;
+const std::uint8_t TGA_RIGHT_TO_LEFT = 0x10;
 const std::uint8_t TGA_TOP_DOWN = 0x20;
 
 std::uint16_t readWord(const std::uint8_t* p)
@@ -70,6 +72,16 @@ void swapRedBlue(std::uint8_t* row, std::int32_t pixels, std::int32_t bytesPerPi
         const std::uint8_t t = p[0];
         p[0] = p[2];
         p[2] = t;
+    }
+}
+
+// Puts a row's pixels in the opposite order, for files stored right to left.
+void mirrorRow(std::uint8_t* row, std::int32_t pixels, std::int32_t bytesPerPixel)
+{
+    std::uint8_t* left = row;
+    std::uint8_t* right = row + static_cast<std::int64_t>(pixels - 1) * bytesPerPixel;
+    for (; left < right; left += bytesPerPixel, right -= bytesPerPixel) {
+        std::swap_ranges(left, left + bytesPerPixel, right);
     }
 }
 
@@ -278,8 +290,15 @@ void JPEGHandler::read(Image& image)
         Z3D_THROW(GeneralException, "Wrong JPEG format");
     }
 
+    // Every JPEG ends as a four-byte image: a declared size past the image limit is refused
+    // before the decoder's three-byte rows are allocated.
+    imagePixelBytes(reader.width(), reader.height(), IMAGETYPE_R8G8B8A8);
     image.create(reader.width(), reader.height(), IMAGETYPE_R8G8B8, 0);
     ijlerr = reader.readImage(image.data(), image.width(), image.height());
+    if (ijlerr == Platform::JPEG_TRUNCATED) {
+        throwException<GeneralException>(
+            "Exception 'Unable to read JPEG file: " + reader.errorText() + "' occurred in file '" __FILE__ "'", __LINE__);
+    }
     Z3D_ENFORCE(ijlerr == IJL_OK, "Unable to load image");
     image.convert(IMAGETYPE_R8G8B8A8);
 }
@@ -311,6 +330,7 @@ void TARGAHandler::read(Image& image)
     const std::int32_t height = readWord(header + 14);
     const std::int32_t depth = header[16];
     const bool topDown = (header[17] & TGA_TOP_DOWN) != 0;
+    const bool rightToLeft = (header[17] & TGA_RIGHT_TO_LEFT) != 0;
 
     if ((fileType & TGA_RLE_BIT) != 0) {
         Z3D_THROW(NotImplementedException, "Run-length encoded targa images are not supported");
@@ -321,6 +341,9 @@ void TARGAHandler::read(Image& image)
     case 24: type = IMAGETYPE_R8G8B8; break;
     case 32: type = IMAGETYPE_R8G8B8A8; break;
     default: Z3D_THROW(NotImplementedException, "Pixel format not supported");
+    }
+    if (width == 0 || height == 0) {
+        Z3D_THROW(GeneralException, "The targa file declares an image without pixels");
     }
 
     // 15-bit entries take two bytes, as 16-bit ones do.
@@ -351,6 +374,9 @@ void TARGAHandler::read(Image& image)
         }
         if (bytesPerPixel >= 3) {
             swapRedBlue(target, width, bytesPerPixel);
+        }
+        if (rightToLeft) {
+            mirrorRow(target, width, bytesPerPixel);
         }
     }
 }
@@ -432,6 +458,18 @@ void PNGHandler::read(Image& image)
     case PNG_COLOR_TYPE_RGB: type = IMAGETYPE_R8G8B8; break;
     case PNG_COLOR_TYPE_RGB_ALPHA: type = IMAGETYPE_R8G8B8A8; break;
     default: Z3D_THROW(NotImplementedException, "Unsupported pixel format");
+    }
+    // Deflate gives at most 1032 bytes for one byte of input, so a file too short to hold the
+    // declared picture is refused before its pixels are allocated, as libpng would refuse it
+    // after the rows it could fill.
+    const int fileChannels = header.colorType == PNG_COLOR_TYPE_RGB         ? 3
+                             : header.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                                                           : 1;
+    const double pictureBytes =
+        static_cast<double>(header.width) * header.height * header.bitDepth * fileChannels / 8.0;
+    const std::int64_t available = remainingBytes(*m_inputStream);
+    if (available >= 0 && pictureBytes > (static_cast<double>(available) + 1.0) * 1032.0) {
+        throw GeneralException("Not enough image data", -1);
     }
     if (!pngSetTransforms(structs.png, structs.info, header)) {
         throwPngError(context);

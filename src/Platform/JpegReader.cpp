@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace Zelk3D::Platform {
 
@@ -18,6 +19,7 @@ struct JpegReader::Decoder
     char message[JMSG_LENGTH_MAX];
     bool created = false;
     bool headerRead = false;
+    bool truncated = false;
 };
 
 namespace {
@@ -29,11 +31,20 @@ void onError(j_common_ptr info)
     std::longjmp(decoder->jump, 1);
 }
 
-void onMessage(j_common_ptr info)
+// Warnings (level -1) are not printed: a damaged but readable file still decodes. Data that ends
+// before the picture does (the file ends, or a marker ends the scan) is not such damage: the
+// decoder would fill the missing rows with grey, so it stops there as on an error.
+void onMessage(j_common_ptr info, int level)
 {
-    // Warnings are not printed: a damaged but readable file still decodes.
+    if (level >= 0) {
+        return;
+    }
     auto* decoder = static_cast<JpegReader::Decoder*>(info->client_data);
     (*info->err->format_message)(info, decoder->message);
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) {
+        decoder->truncated = true;
+        std::longjmp(decoder->jump, 1);
+    }
 }
 
 }  // namespace
@@ -55,7 +66,7 @@ JpegResult JpegReader::init()
     }
     d->info.err = jpeg_std_error(&d->errors);
     d->errors.error_exit = onError;
-    d->errors.output_message = onMessage;
+    d->errors.emit_message = onMessage;
     d->info.client_data = d;
     d->message[0] = '\0';
     if (setjmp(d->jump) != 0) {
@@ -95,11 +106,12 @@ JpegResult JpegReader::readImage(std::uint8_t* rgb, std::int32_t width, std::int
         m_errorText = "JPEG image size does not match the header";
         return JPEG_ERROR;
     }
+    d->truncated = false;
     if (setjmp(d->jump) != 0) {
         m_errorText = d->message;
         jpeg_abort_decompress(&d->info);
         d->headerRead = false;
-        return JPEG_ERROR;
+        return d->truncated ? JPEG_TRUNCATED : JPEG_ERROR;
     }
     d->info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d->info);

@@ -13,7 +13,9 @@ namespace Zelk3D::Platform {
 enum JpegResult
 {
     JPEG_OK = 0,
-    JPEG_ERROR = -1
+    JPEG_ERROR = -1,
+    // The data ends before the picture does.
+    JPEG_TRUNCATED = -2
 };
 
 class JpegReader
@@ -30,7 +32,8 @@ public:
     // fills width, height and channels.
     JpegResult readParams(const std::uint8_t* bytes, std::size_t size);
     // Decodes the whole image into rgb: width x height x 3 bytes. The size must be that of
-    // readParams.
+    // readParams. Data that ends before the last row stops the decoding with JPEG_TRUNCATED;
+    // rgb is then only partly written.
     JpegResult readImage(std::uint8_t* rgb, std::int32_t width, std::int32_t height);
 
     std::int32_t width() const { return m_width; }

@@ -42,6 +42,19 @@ void expectRunTimeFailure(F f, const std::string& message, const std::string& fi
     }
 }
 
+// What the context does not handle is "not implemented", not a run-time failure.
+template <class F>
+void expectNotImplemented(F f, const std::string& message, const std::string& file)
+{
+    try {
+        f();
+        ADD_FAILURE() << "no failure for " << message;
+    } catch (const NotImplementedException& e) {
+        EXPECT_THAT(e.message(), MatchesRegex("Exception '" + message + "' occurred in file '" + file + "' line:[0-9]+"));
+        EXPECT_EQ(-1, e.code());
+    }
+}
+
 template <class F>
 void expectEnforcement(F f, const std::string& text)
 {
@@ -268,6 +281,37 @@ TEST(TextureDeviceTest, VolumeUploadTakesWholeSlicesOfItsOwnSize)
     EXPECT_FALSE(small.isUploaded());
     static_cast<Platform::GfxVolumeTexture*>(small.getDeviceObject())->unlockBox(0);
     context.releaseVolumeTexture(small);
+}
+
+TEST(TextureDeviceTest, FormatsAndSurfaceTypesWithoutUploadOrDrawAreNotImplemented)
+{
+    RenderContext& context = dx9Context();
+    // A4R4G4B4 has a device format but no copy into it.
+    Texture2D packed("Packed4444");
+    packed.setFormat(10);
+    packed.setDimensions(2, 2);
+    packed.disableMipmaps();
+    packed.addImage(solidImage(2, 2, 1, 2, 3));
+    expectNotImplemented([&] { context.uploadTexture(packed); }, "Unsupported texture format", kTextureFile);
+    EXPECT_FALSE(packed.isUploaded());
+    static_cast<Platform::GfxTexture*>(packed.getDeviceObject())->unlockRect(0);
+    context.releaseTexture(packed);
+
+    Texture3D volume("Volume4444");
+    volume.setFormat(10);
+    volume.setNumLevels(1);
+    volume.setDimensions(2, 2, 1);
+    SharedPtr<VolumeImage> slices(new VolumeImage());
+    slices->addSlice(solidImage(2, 2, 1, 2, 3));
+    volume.addVolume(slices);
+    expectNotImplemented([&] { context.uploadVolumeTexture(volume); }, "Unsupported texture format", kTextureFile);
+    EXPECT_FALSE(volume.isUploaded());
+    context.releaseVolumeTexture(volume);
+
+    for (const std::int32_t surfaceType : {6, -1}) {
+        expectNotImplemented([surfaceType] { GetPrimitiveType(surfaceType); }, "No support for this surface type",
+                             "src/DX9/Z3D_RenderContextStatesDX9.cpp");
+    }
 }
 
 TEST(TextureDeviceTest, RenderTextureDeviceObjectsAreReleasedOnce)

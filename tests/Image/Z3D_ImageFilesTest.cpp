@@ -223,6 +223,27 @@ TEST_F(ImageFiles, TargaTrueColourFilesShowTheirColoursTheRightWayUp)
     EXPECT_EQ(bytesOf(*manager.load("top.tga")), (std::vector<std::uint8_t>{30, 20, 10, 60, 50, 40}));
 }
 
+// Descriptor bit 4: each row's first pixel in the file is its rightmost.
+TEST_F(ImageFiles, TargaRowsStoredRightToLeftAreMirrored)
+{
+    const std::vector<std::uint8_t> bgr = {/* first row */ 1, 2, 3, 4, 5, 6, /* second row */ 7, 8, 9, 10, 11, 12};
+    const struct
+    {
+        std::uint8_t descriptor;
+        std::vector<std::uint8_t> rgb;
+    } cases[] = {
+        {0x10, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {0x30, {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}},
+    };
+    for (const auto& c : cases) {
+        writeBytes("mirrored.tga", targa({0, 0, 2, 0, 0, 2, 2, 24, c.descriptor}, bgr));
+        EXPECT_EQ(bytesOf(*manager.load("mirrored.tga")), c.rgb) << int(c.descriptor);
+    }
+    // A 32-bit pixel moves as a whole, alpha included.
+    writeBytes("mirrored32.tga", targa({0, 0, 2, 0, 0, 2, 1, 32, 0x18}, {1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(bytesOf(*manager.load("mirrored32.tga")), (std::vector<std::uint8_t>{7, 6, 5, 8, 3, 2, 1, 4}));
+}
+
 TEST_F(ImageFiles, TargaColourMappedFileKeepsItsMapAsPalette)
 {
     std::vector<std::uint8_t> body;
@@ -311,6 +332,14 @@ TEST_F(ImageFiles, TargaFailures)
     writeBytes("d16.tga", targa({0, 0, 2, 0, 0, 1, 1, 16, 0}, {1, 2}));
     expectLocatedThrow<NotImplementedException>([&] { manager.load("d16.tga"); },
                                                 thrownText("Pixel format not supported", HANDLERS_FILE));
+    for (const auto& size : {std::make_pair(0, 5), std::make_pair(5, 0), std::make_pair(0, 0)}) {
+        writeBytes("empty.tga", targa({0, 0, 2, 0, 0, static_cast<std::uint16_t>(size.first),
+                                       static_cast<std::uint16_t>(size.second), 24, 0},
+                                      {}));
+        expectLocatedThrow<GeneralException>(
+            [&] { manager.load("empty.tga"); },
+            thrownText("The targa file declares an image without pixels", HANDLERS_FILE));
+    }
     writeBytes("rle.tga", targa({0, 0, 10, 0, 0, 1, 1, 24, 0}, {0, 1, 2, 3}));
     expectLocatedThrow<NotImplementedException>(
         [&] { manager.load("rle.tga"); },
@@ -449,6 +478,59 @@ TEST_F(ImageFiles, DamagedPngThrowsLibpngsMessage)
     }
 }
 
+std::uint32_t crc32Of(const std::vector<std::uint8_t>& bytes, std::size_t from)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void appendPngChunk(std::vector<std::uint8_t>& file, const char* type, const std::vector<std::uint8_t>& data)
+{
+    auto word = [&file](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            file.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    word(static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    word(crc32Of(file, start));
+}
+
+// A 69-byte file declaring 30000 x 20000 RGB pixels used to have 1.8 GB allocated and zeroed
+// before libpng found the data missing; no deflate stream that short can hold them.
+TEST_F(ImageFiles, PngTooShortForItsDeclaredPictureIsRefusedBeforeAllocating)
+{
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendPngChunk(file, "IHDR", {0, 0, 0x75, 0x30, 0, 0, 0x4E, 0x20, 8, PNG_COLOR_TYPE_RGB, 0, 0, 0});
+    appendPngChunk(file, "IDAT", {0x78, 0x9C, 0x63, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    appendPngChunk(file, "IEND", {});
+    ASSERT_EQ(file.size(), 69u);
+    writeBytes("huge.png", file);
+    try {
+        manager.load("huge.png");
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ(e.message(), "Not enough image data");
+        EXPECT_EQ(e.code(), -1);
+    }
+
+    // The most compressible picture there is still loads: the refusal is only for files that
+    // cannot hold their pixels.
+    writePng("black.png", {2048, 2048, PNG_COLOR_TYPE_GRAY, 8, std::vector<std::uint8_t>(2048 * 2048, 0)});
+    SharedPtr<Image> black = manager.load("black.png");
+    ASSERT_TRUE(black.isValid());
+    EXPECT_EQ(black->width(), 2048);
+    EXPECT_EQ(black->data()[2048 * 2048 - 1], 0);
+}
+
 TEST_F(ImageFiles, PngWritesTypesTwoAndFour)
 {
     for (int type : {IMAGETYPE_R8G8B8A8, IMAGETYPE_R8G8B8}) {
@@ -519,6 +601,62 @@ TEST_F(ImageFiles, JpegRefusals)
     expectEnforcement<GeneralException>([&] { manager.load("cut.jpg"); },
                                         enforcementText("ijlerr == IJL_OK", "Unable to read JPEG file",
                                                         HANDLERS_FILE));
+}
+
+TEST_F(ImageFiles, WholeBaselineAndProgressiveJpegsLoad)
+{
+    const struct
+    {
+        const char* file;
+        int width;
+        int height;
+    } cases[] = {{"gradient64x64.jpg", 64, 64}, {"progressive48x32.jpg", 48, 32}};
+    for (const auto& c : cases) {
+        fs::copy_file(dataFile(c.file), c.file);
+        SharedPtr<Image> image = manager.load(c.file);
+        ASSERT_TRUE(image.isValid()) << c.file;
+        EXPECT_EQ(image->getType(), IMAGETYPE_R8G8B8A8) << c.file;
+        EXPECT_EQ(image->width(), c.width) << c.file;
+        EXPECT_EQ(image->height(), c.height) << c.file;
+        // Red rises from left to right: the last column is not the decoder's grey fill.
+        EXPECT_GT(image->data()[(c.width * c.height - 1) * 4], 200) << c.file;
+    }
+}
+
+// A file cut short used to load with the missing rows grey; one that declares more pixels than
+// an image may hold used to load with a negative size.
+TEST_F(ImageFiles, DamagedJpegsAreRefused)
+{
+    for (const char* name : {"gradient64x64.jpg", "progressive48x32.jpg"}) {
+        std::vector<std::uint8_t> cut = readBytes(dataFile(name));
+        cut.resize(cut.size() / 2);
+        writeBytes("cut.jpg", cut);
+        expectLocatedThrow<GeneralException>(
+            [&] { manager.load("cut.jpg"); },
+            thrownText("Unable to read JPEG file: Premature end of JPEG file", HANDLERS_FILE));
+    }
+
+    // The picture's own data with a larger size in the frame header: height, then width, after
+    // the marker, the length and the precision.
+    auto declaring = [](std::uint16_t width, std::uint16_t height) {
+        std::vector<std::uint8_t> bytes = readBytes(dataFile("gradient64x64.jpg"));
+        const std::uint8_t startOfFrame[] = {0xFF, 0xC0};
+        const auto frame = std::search(bytes.begin(), bytes.end(), std::begin(startOfFrame), std::end(startOfFrame));
+        EXPECT_NE(frame, bytes.end());
+        const std::uint8_t size[] = {static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+                                     static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width)};
+        std::copy(std::begin(size), std::end(size), frame + 5);
+        return bytes;
+    };
+    // The scan ends at the file's end marker, long before 8000 x 8000 pixels.
+    writeBytes("larger.jpg", declaring(8000, 8000));
+    expectLocatedThrow<GeneralException>(
+        [&] { manager.load("larger.jpg"); },
+        thrownText("Unable to read JPEG file: Corrupt JPEG data: premature end of data segment", HANDLERS_FILE));
+    writeBytes("huge.jpg", declaring(30000, 20000));
+    expectEnforcement<GeneralException>([&] { manager.load("huge.jpg"); },
+                                        enforcementText("bytes <= std::numeric_limits<std::int32_t>::max()",
+                                                        "The image is too large", "src/Image/Z3D_Image.cpp"));
 }
 
 TEST_F(ImageFiles, JpegIsReadOnly)

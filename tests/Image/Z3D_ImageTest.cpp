@@ -84,6 +84,19 @@ TEST(Image, RefusesInvalidTypesAndOversizedPixelData)
     EXPECT_EQ(image.size(), 1);
 }
 
+// 30000 x 20000 grey pixels fit the limit; as four bytes a pixel they do not, and the size must
+// not wrap round to a negative one.
+TEST(Image, ConversionPastTheSizeLimitIsRefusedAndChangesNothing)
+{
+    Image image;
+    image.create(30000, 20000, IMAGETYPE_L8, 0);
+    expectEnforcement<GeneralException>(
+        [&] { image.convert(IMAGETYPE_R8G8B8A8); },
+        enforcementText("bytes <= std::numeric_limits<std::int32_t>::max()", "The image is too large", IMAGE_FILE));
+    EXPECT_EQ(image.getType(), IMAGETYPE_L8);
+    EXPECT_EQ(image.size(), 600000000);
+}
+
 TEST(Image, CopyDuplicatesPixelsAndPaletteButNotTheName)
 {
     SharedPtr<Image> source = makeImage(2, 1, IMAGETYPE_PALETTE8, {7, 9});

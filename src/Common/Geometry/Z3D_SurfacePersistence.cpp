@@ -42,6 +42,29 @@ void checkPerVertex(const DataArray& array, std::int32_t numVertices, const char
     }
 }
 
+// A count read from a file may be smaller than its array (the surface's index array also holds
+// its sub-surfaces' indices, appended when they were read) but never larger: the algorithms
+// size their work by the count and would reach past the array.
+void checkCount(const std::string& surface, const char* key, std::int32_t count, const DataArray* array,
+                const char* arrayName)
+{
+    if (count < 0) {
+        Z3D_GEOMETRY_FAIL("Surface " + surface + ": " + key + " " + std::to_string(count) + " is negative");
+    }
+    if (array != nullptr && count > array->size()) {
+        Z3D_GEOMETRY_FAIL("Surface " + surface + ": " + key + " " + std::to_string(count) + " disagrees with its " +
+                          arrayName + " of " + std::to_string(array->size()) + " entries");
+    }
+}
+
+// An empty array for a chunk to fill: the chunk's own count sizes it, after the reader has
+// checked that count against the chunk's length.
+template <class A>
+void createEmpty(SharedPtr<A>& array)
+{
+    array.reset(new A(0));
+}
+
 // The material of that name in the scene being read: only the scene's cache is asked, no material
 // file is loaded for a surface. Without a scene there is nothing to resolve against.
 SharedPtr<Material> lookupMaterial(Scene* scene, const Deserializer& deserializer, const std::string& name)
@@ -73,10 +96,14 @@ void Surface::serialize(Serializer& serializer)
 void Surface::deserialize(Scene* scene, Deserializer& deserializer)
 {
     int count = m_numVertices;
-    deserializer.attribute("NumVertices", count);
+    if (deserializer.attribute("NumVertices", count)) {
+        checkCount(getName(), "NumVertices", count, m_vertices.get(), "position array");
+    }
     m_numVertices = count;
     count = m_numIndices;
-    deserializer.attribute("NumIndices", count);
+    if (deserializer.attribute("NumIndices", count)) {
+        checkCount(getName(), "NumIndices", count, m_indices.get(), "index array");
+    }
     m_numIndices = count;
     std::string material;
     deserializer.attribute("Material", material);
@@ -149,29 +176,29 @@ void Surface::writeBinary(BinarySerializer& serializer)
 
 void Surface::readBinary(BinaryDeserializer& deserializer)
 {
-    createIndices();
     if (deserializer.hasChunk(CHUNK_INDICES)) {
+        createEmpty(m_indices);
         deserializer.readChunk(CHUNK_INDICES, *m_indices);
         m_numIndices = m_indices->size();
         m_numPrimitives = primitiveCountFromIndices(m_surfaceType, m_numIndices);
+    } else {
+        createIndices();
     }
     if (deserializer.hasChunk(CHUNK_TEXINDICES)) {
-        createTexIndices();
+        createEmpty(m_texIndices);
         deserializer.readChunk(CHUNK_TEXINDICES, *m_texIndices);
     }
-    createVertices();
     if (deserializer.hasChunk(CHUNK_POSITIONS)) {
+        createEmpty(m_vertices);
         deserializer.readChunk(CHUNK_POSITIONS, *m_vertices);
         m_numVertices = m_vertices->size();
+    } else {
+        createVertices();
     }
-    const std::pair<std::int32_t, void (Surface::*)()> attributes[] = {
-        {CHUNK_NORMALS, &Surface::createNormals},
-        {CHUNK_TANGENTS, &Surface::createTangents},
-        {CHUNK_BINORMALS, &Surface::createBinormals},
-    };
-    for (const auto& attribute : attributes) {
+    for (const auto& attribute : {std::make_pair(CHUNK_NORMALS, &m_normals), std::make_pair(CHUNK_TANGENTS, &m_tangents),
+                                  std::make_pair(CHUNK_BINORMALS, &m_binormals)}) {
         if (deserializer.hasChunk(attribute.first)) {
-            (this->*attribute.second)();
+            createEmpty(*attribute.second);
         }
     }
     if (m_normals.isValid()) {
@@ -184,7 +211,7 @@ void Surface::readBinary(BinaryDeserializer& deserializer)
         deserializer.readChunk(CHUNK_BINORMALS, *m_binormals);
     }
     if (deserializer.hasChunk(CHUNK_UVCOORDS0)) {
-        createUVCoords(0);
+        createEmpty(m_uvCoords[0]);
         deserializer.readChunk(CHUNK_UVCOORDS0, *m_uvCoords[0]);
     }
 

@@ -138,8 +138,14 @@ void XMLParser::writeElement(const XMLElement& element)
         // The line feed after the opening is layout only; the reader drops it again.
         writeIndentation();
         writeText("<![CDATA[\n");
+        // The reader ends every block it reads with one zero byte; writing that back would
+        // grow the block by a byte at each load and save.
         const std::vector<char>& bytes = cdata->getBytes();
-        m_output->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::size_t length = bytes.size();
+        if (length > 0 && bytes[length - 1] == '\0') {
+            --length;
+        }
+        m_output->write(bytes.data(), static_cast<std::streamsize>(length));
         writeText("]]>\n");
     }
     if (element.getNumChildren() > 0) {
@@ -235,6 +241,10 @@ void XMLParser::parseElement()
         parseError("Parse error: Element does not begin with a name character.");
     }
     const std::string name = readName();
+    if (m_elementStack.size() >= MAX_DEPTH) {
+        parseError("Parse error: Element '" + name + "' nests deeper than " + std::to_string(MAX_DEPTH) +
+                   " levels at line '" + lineText() + "'.");
+    }
     XMLElement* element =
         m_elementStack.empty() ? m_document->addElement(name) : m_elementStack.back()->addElement(name);
     m_elementStack.push_back(element);

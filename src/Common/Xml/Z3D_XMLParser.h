@@ -27,11 +27,17 @@ public:
     void setOutputStream(std::ostream* stream) { m_output = stream; }
 
     // Reads the whole input stream into a new document. Syntax errors throw GeneralException
-    // (code -1) with a "Parse error: ..." or "End of document reached." text. One parse per parser.
+    // (code -1) with a "Parse error: ..." or "End of document reached." text, as does nesting
+    // deeper than MAX_DEPTH elements. One parse per parser.
     SharedPtr<XMLDocument> parse();
+
+    // Elements nest at most this deep: far above any content, far below what the reader's
+    // recursion (one call per level) can take on the stack.
+    static constexpr std::size_t MAX_DEPTH = 1000;
 
     // Writes the document to the output stream, two blanks of indentation per level. Attribute
     // values are escaped only where they hold '"', '<' or '&'; the stream's state is not checked.
+    // A CDATA block's one trailing zero byte, the one the reader adds, is not written.
     void write(const XMLDocument& document);
 
 private:

@@ -317,6 +317,50 @@ TEST(SurfacePersistence, XmlRoundTripAppendsSubSurfaceIndices)
     EXPECT_TRUE(target->hasTangents()) << "a triangle list prepares itself after reading";
 }
 
+// The XML counts of a model's surface come after its chunks and may not claim more than the
+// arrays read: "NumIndices" 2000000000 used to size the edge set (48 GB) when the surface
+// prepared itself. Fewer is how a surface with sub-surfaces is stored (their indices are
+// appended to the surface's own array after reading).
+TEST(SurfacePersistence, XmlCountsPastTheArraysReadAreRefused)
+{
+    SharedPtr<TriangleList> source = oneTriangle();
+    const std::string chunks = writeModel(*source);
+    const std::string xml = writeXml(*source);
+    const std::string counts = "NumVertices=\"3\" NumIndices=\"3\"";
+    ASSERT_NE(xml.find(counts), std::string::npos) << xml;
+    const struct
+    {
+        const char* counts;
+        const char* message;  // empty: read
+    } cases[] = {
+        {"NumVertices=\"3\" NumIndices=\"2000000000\"", "Surface Model: NumIndices 2000000000 disagrees with its index array of 3 entries"},
+        {"NumVertices=\"4\" NumIndices=\"3\"", "Surface Model: NumVertices 4 disagrees with its position array of 3 entries"},
+        {"NumVertices=\"3\" NumIndices=\"-1\"", "Surface Model: NumIndices -1 is negative"},
+        {"NumVertices=\"-3\"", "Surface Model: NumVertices -3 is negative"},
+        {"NumVertices=\"3\" NumIndices=\"0\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counts);
+        std::string text = xml;
+        text.replace(text.find(counts), counts.size(), c.counts);
+        SharedPtr<TriangleList> target(new TriangleList("Model", 0, 0));
+        readModel(chunks, *target);
+        std::istringstream in(text + "\n");
+        Deserializer deserializer(in);
+        ASSERT_TRUE(deserializer.enter("Surface"));
+        if (*c.message == '\0') {
+            EXPECT_NO_THROW(target->deserialize(nullptr, deserializer));
+            continue;
+        }
+        auto e = catchException<GeneralException>([&] { target->deserialize(nullptr, deserializer); });
+        const std::string lineText = std::string(c.message).find("negative") != std::string::npos
+                                         ? "\" is negative\""
+                                         : "\" disagrees with its \"";
+        EXPECT_EQ(e.message(), located(c.message, PERSISTENCE, lineText));
+        EXPECT_EQ(e.code(), -1);
+    }
+}
+
 TEST(SurfacePersistence, SubSurfaceTypesAndIndicesFromXml)
 {
     std::istringstream in(

@@ -157,6 +157,53 @@ TEST(XMLParser, SyntaxErrorsThrowWithTheirExactText)
     }
 }
 
+std::string nested(std::size_t depth, const std::string& tail)
+{
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "<e>";
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "</e>";
+    }
+    return text + tail;
+}
+
+// Each level takes a call of the reader, so a hostile file must not choose the stack's depth.
+TEST(XMLParser, NestingIsLimitedFarAboveAnyContent)
+{
+    SharedPtr<XMLDocument> deepest = parseText(nested(XMLParser::MAX_DEPTH, "\n"));
+    const XMLElement* element = deepest->getElement(0);
+    std::size_t depth = 1;
+    while (element->getNumChildren() == 1) {
+        element = element->getChild(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, XMLParser::MAX_DEPTH);
+
+    const struct
+    {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {nested(XMLParser::MAX_DEPTH + 1, "\n"), "Parse error: Element 'e' nests deeper than 1000 levels at line '0'."},
+        // 40,000 levels in 120 KB used to overflow the stack.
+        {nested(40000, "\n"),
+         "Parse error: Element 'e' nests deeper than 1000 levels at line '0'."},
+        {"<a>\n\n" + nested(XMLParser::MAX_DEPTH, "</a>\n"),
+         "Parse error: Element 'e' nests deeper than 1000 levels at line '2'."},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseText(c.text);
+            ADD_FAILURE() << "no exception for " << c.text.size() << " bytes";
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.code(), -1);
+        }
+    }
+}
+
 TEST(XMLParser, ParsingWithoutInputStreamThrowsNullPointerException)
 {
     const int line = TestSupport::sourceLine("src/Common/Xml/Z3D_XMLParser.cpp", "No input stream assigned");

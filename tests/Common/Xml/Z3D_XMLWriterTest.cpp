@@ -152,5 +152,32 @@ TEST(XMLRoundTrip, WriteParseWriteIsByteIdentical)
     EXPECT_EQ(writeText(*parsed), first);
 }
 
+// A file loaded and saved twice keeps its bytes: the zero byte the reader ends a CDATA block
+// with is not written back.
+TEST(XMLRoundTrip, LoadSaveLoadSaveKeepsCDATABytes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"text", "void main()\n{\n    oC0 = vec4(1.0);\n}\n"},
+        {"binary-looking", std::string("\x01\x02\xff\xfe\0mid\0\r\n\x7f", 12)},
+        {"ending in zero", std::string("abc\0", 4)},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = "<Shader Name=\"s\">\n  <Source>  <![CDATA[\n" + c.content + "]]>\n</Source>\n</Shader>\n";
+        const std::string firstSave = writeText(*parseText(file));
+        const std::string secondSave = writeText(*parseText(firstSave));
+        EXPECT_EQ(firstSave, file) << c.what;
+        EXPECT_EQ(secondSave, firstSave) << c.what;
+        std::vector<char> expected(c.content.begin(), c.content.end());
+        expected.push_back('\0');
+        EXPECT_EQ(parseText(secondSave)->findElement("Shader")->findElement("Source")->getCDATA()->getBytes(), expected)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace Zelk3D

@@ -1,0 +1,8 @@
+// The JPEG reader.
+#include "ImageFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Zelk3D::Fuzz::readImage<Zelk3D::JPEGHandler>(data, size);
+    return 0;
+}
