@@ -3,8 +3,14 @@
 #include "zds/ZDS_EffectManager.h"
 
 #include "Base/Z3D_Enforce.h"
+#include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Geometry/Z3D_GeometryManager.h"
+#include "Common/PostProcess/Z3D_PostProcessing.h"
+#include "Common/Render/Z3D_RenderWindowBase.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Common/Serialization/Z3D_Serialization.h"
+#include "Common/Texture/Z3D_TextureManager.h"
 #include "Platform/FilePath.h"
 #include "zds/ZDS_Effect.h"
 #include "zds/ZDS_EffectLayer.h"
@@ -31,11 +37,18 @@ EffectManager& EffectManager::instance()
 
 bool EffectManager::exists() { return g_managerAlive; }
 
-EffectManager::EffectManager() : m_endTime(155.0f) { g_managerAlive = true; }
+EffectManager::EffectManager() : m_endTime(155.0f)
+{
+    m_startOperator = new StartOperator();
+    m_finalOperator = new FinalOperator(getRenderWindow());
+    m_finalOperator->setInput(m_startOperator);
+    g_managerAlive = true;
+}
 
 EffectManager::~EffectManager()
 {
     g_managerAlive = false;
+    releaseOperators();
     for (EffectLayer* layer : m_layers) {
         delete layer;
     }
@@ -132,8 +145,8 @@ void EffectManager::applySpectrumLevel(float level)
 }
 
 // ---- Clock, playback and frames
-// Interim: the music clock and the post-processing chain come from the sound library and the
-// post-processing operators, which are not in the tree yet.
+// Interim: the music clock, playback and the spectrum come from the sound library's player,
+// which is not in the tree yet; until then the clock stands at 0 and no level is written.
 
 OggPlayerBase* EffectManager::getPlayer() const { return nullptr; }
 
@@ -152,12 +165,30 @@ void EffectManager::seek(float time)
     notify(GUI::EVENT_TIME_CHANGED);
 }
 
-void EffectManager::setFilter(Filter* filter) { m_filter = filter; }
+void EffectManager::setFilter(Filter* filter)
+{
+    m_filter = filter;
+    if (filter) {
+        filter->setInput(m_startOperator);
+    }
+    // After releaseOperators there is no chain left to connect.
+    if (m_finalOperator) {
+        m_finalOperator->setInput(filter ? static_cast<SourceOperator*>(filter) : m_startOperator);
+    }
+}
 
-void EffectManager::releaseOperators() {}
+void EffectManager::releaseOperators()
+{
+    delete m_startOperator;
+    m_startOperator = nullptr;
+    delete m_finalOperator;
+    m_finalOperator = nullptr;
+}
 
 void EffectManager::initEffects()
 {
+    getTextureManager()->uploadAll();
+    getGeometryManager()->uploadAll();
     for (Effect* effect : m_effects) {
         effect->init();
     }
@@ -181,8 +212,22 @@ void EffectManager::update()
 
 void EffectManager::render()
 {
+    // Once the operators are released (at exit) the effects draw straight.
+    const bool filtered = m_filter && m_startOperator && m_finalOperator;
+    if (filtered) {
+        const Viewport viewport = getRenderWindow()->getActiveViewportCopy();
+        m_filter->setViewport(viewport);
+        m_finalOperator->setViewport(viewport);
+        m_finalOperator->fitQuadToViewport();
+        m_startOperator->begin();
+        getRenderer()->clearViewport();
+    }
     for (EffectLayer* layer : m_layers) {
         layer->render();
+    }
+    if (filtered) {
+        m_finalOperator->execute();
+        m_startOperator->end();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Common/Core/Z3D_Path.h"
 #include "Image/Z3D_ImageManager.h"
 #include "Support/TestFolder.h"
+#include "zds/ZDS_EffectManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,12 @@ class TimelineEngine : public testing::Environment
 {
 public:
     void SetUp() override { startTimelineEngine(); }
+    // As the program's entry point does at exit: the operators go, then the engine shuts down.
     void TearDown() override
     {
+        if (EffectManager::exists()) {
+            EffectManager::instance().releaseOperators();
+        }
         if (EngineBase* engine = getEngine()) {
             engine->shutdown();
         }
