@@ -168,9 +168,10 @@ TEST_F(EffectLayerScenario, LayersReadTheMusicClockWithoutArguments)
 
 TEST_F(EffectLayerScenario, AddEventByNameFindsTheFirstRegisteredEffect)
 {
+    Effect& effect = recordingEffect("A");
     EffectLayer* layer = EffectManager::instance().createLayer("Named");
     EffectEvent* event = layer->addEvent("A", 1, 2);
-    EXPECT_EQ(event->getEffect(), &recordingEffect("A"));
+    EXPECT_EQ(event->getEffect(), &effect);
     EXPECT_EQ(layer->getNumEvents(), 1);
     try {
         layer->addEvent("NoSuchEffect", 1, 2);
