@@ -195,6 +195,7 @@ void RenderContext::setRenderState(RenderState state, std::uint32_t value)
 void RenderContext::setCullMode(CullMode mode) { setRenderState(RenderState::CullMode, GetCullMode(mode)); }
 void RenderContext::setFillMode(FillMode mode) { setRenderState(RenderState::FillMode, GetFillMode(mode)); }
 void RenderContext::setDepthEnabled(bool enabled) { setRenderState(RenderState::ZEnable, enabled ? 1 : 0); }
+void RenderContext::setDepthClampEnabled(bool enabled) { setRenderState(RenderState::DepthClamp, enabled ? 1 : 0); }
 void RenderContext::setDepthWriteEnabled(bool enabled) { setRenderState(RenderState::ZWriteEnable, enabled ? 1 : 0); }
 
 void RenderContext::setColorWriteMask(int mask)
