@@ -227,7 +227,10 @@ void RenderContext::setAcwStencilOps(StencilOp fail, StencilOp depthFail, Stenci
 
 void RenderContext::setStencilFunction(CompareFunction function)
 {
+    // The engine has one stencil function for both faces: with two-sided stencil on, the
+    // anticlockwise faces would otherwise keep the device's default and always pass.
     setRenderState(RenderState::StencilFunc, GetCompareFunction(function));
+    setRenderState(RenderState::CcwStencilFunc, GetCompareFunction(function));
 }
 
 void RenderContext::setStencilReference(int reference)
