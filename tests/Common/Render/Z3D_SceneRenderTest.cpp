@@ -514,6 +514,35 @@ TEST_F(SceneRenderTest, LightListKeepsOneEntryPerLightAndNullCameraKeepsTheMatri
     EXPECT_EQ(renderer->getViewMatrix().getTranslation(), view.getTranslation());
 }
 
+TEST_F(SceneRenderTest, ShadowMapTechniqueDrawsSixFacesPerLightAndRestoresTheCamera)
+{
+    camera->setPosition(1.0f, 2.0f, -3.0f);
+    scene->update();
+    renderer->setShadowTechnique(1);
+    light2->disable();
+    const std::size_t before = loggedLineCount();
+    const std::vector<std::string> calls = renderOnce();
+    // The buffer is made on first use only.
+    const std::vector<std::string> logged = linesLoggedSince(before);
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& l) { return l.find("Creating shadow buffer") != std::string::npos; }),
+              1);
+    ASSERT_TRUE(renderer->getShadowBuffer().isValid());
+    EXPECT_EQ(renderer->getShadowBuffer()->getWidth(), 1024);
+    const std::string cube = device->objectName(renderer->getShadowBuffer().get());
+    for (int face = 0; face < 6; ++face) {
+        EXPECT_EQ(count(calls, "setRenderTarget(" + cube + ", " + std::to_string(face) + ")"), 1) << face;
+    }
+    // The camera's matrices are back for the lit pass.
+    EXPECT_EQ(renderer->getViewMatrix().getTranslation(), camera->getViewMatrix().getTranslation());
+    // Ambient, six faces and the lit pass draw both models; no stencil volume is drawn.
+    EXPECT_EQ(renderer->getObjectCount(OBJECTTYPE_MODEL), 2 * 8);
+    EXPECT_EQ(renderer->getObjectCount(OBJECTTYPE_LIGHT), 1);
+    EXPECT_EQ(followStates(calls).volumeDraws, 0);
+    renderOnce();
+    EXPECT_EQ(count(linesLoggedSince(before), "Creating shadow buffer"), 0);
+}
+
 // --- Debug lines ---------------------------------------------------------------------------------
 
 TEST_F(SceneRenderTest, DebugShapesAppendMatchingPositionsColoursAndLines)
