@@ -117,6 +117,7 @@ public:
     void setCullMode(CullMode mode) override;
     void setFillMode(FillMode mode) override;
     void setDepthEnabled(bool enabled) override;
+    void setDepthClampEnabled(bool enabled) override;
     void setDepthWriteEnabled(bool enabled) override;
     void setColorWriteMask(int mask) override;
     void setScissorEnabled(bool enabled) override;

@@ -195,6 +195,7 @@ void RenderContext::setRenderState(RenderState state, std::uint32_t value)
 void RenderContext::setCullMode(CullMode mode) { setRenderState(RenderState::CullMode, GetCullMode(mode)); }
 void RenderContext::setFillMode(FillMode mode) { setRenderState(RenderState::FillMode, GetFillMode(mode)); }
 void RenderContext::setDepthEnabled(bool enabled) { setRenderState(RenderState::ZEnable, enabled ? 1 : 0); }
+void RenderContext::setDepthClampEnabled(bool enabled) { setRenderState(RenderState::DepthClamp, enabled ? 1 : 0); }
 void RenderContext::setDepthWriteEnabled(bool enabled) { setRenderState(RenderState::ZWriteEnable, enabled ? 1 : 0); }
 
 void RenderContext::setColorWriteMask(int mask)
@@ -226,7 +227,10 @@ void RenderContext::setAcwStencilOps(StencilOp fail, StencilOp depthFail, Stenci
 
 void RenderContext::setStencilFunction(CompareFunction function)
 {
+    // The engine has one stencil function for both faces: with two-sided stencil on, the
+    // anticlockwise faces would otherwise keep the device's default and always pass.
     setRenderState(RenderState::StencilFunc, GetCompareFunction(function));
+    setRenderState(RenderState::CcwStencilFunc, GetCompareFunction(function));
 }
 
 void RenderContext::setStencilReference(int reference)

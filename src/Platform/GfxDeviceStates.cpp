@@ -84,6 +84,7 @@ const StateInfo kRenderStates[] = {
     {RenderState::PointScaleC, floatBits(0.0f), GROUP_POINT},
     {RenderState::ColorWriteEnable, 0xF, GROUP_COLORMASK},
     {RenderState::ScissorTestEnable, 0, GROUP_SCISSOR},
+    {RenderState::DepthClamp, 0, GROUP_DEPTH},
 };
 static_assert(sizeof(kRenderStates) / sizeof(kRenderStates[0]) == static_cast<std::size_t>(RenderState::Count),
               "every render state has a default and a group");
@@ -285,6 +286,13 @@ void GfxDevice::applyRenderStates()
         }
         if (changed(RenderState::ZWriteEnable)) Z3D_GL(glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE));
         if (changed(RenderState::ZFunc)) Z3D_GL(glDepthFunc(compareFunction(rs(RenderState::ZFunc))));
+        if (changed(RenderState::DepthClamp)) {
+            if (rs(RenderState::DepthClamp)) {
+                Z3D_GL(glEnable(GL_DEPTH_CLAMP));
+            } else {
+                Z3D_GL(glDisable(GL_DEPTH_CLAMP));
+            }
+        }
     }
     if (dirty & GROUP_RASTER) {
         const std::uint32_t fill = rs(RenderState::FillMode);

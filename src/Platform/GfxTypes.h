@@ -59,6 +59,8 @@ enum class RenderState : std::uint32_t {
     StencilWriteMask, TwoSidedStencilMode, CcwStencilFail, CcwStencilZFail, CcwStencilPass, CcwStencilFunc,
     PointSize, PointSpriteEnable, PointScaleEnable, PointScaleA, PointScaleB, PointScaleC,
     ColorWriteEnable, ScissorTestEnable,
+    // Not a Direct3D 9 state: fragments beyond the near and far planes are kept, depth clamped.
+    DepthClamp,
     Count
 };
 

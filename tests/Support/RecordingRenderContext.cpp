@@ -187,6 +187,7 @@ void RecordingRenderContext::setSamplerAddress(int sampler, TextureAddress u, Te
 void RecordingRenderContext::setCullMode(CullMode mode) { record("setCullMode", mode); }
 void RecordingRenderContext::setFillMode(FillMode mode) { record("setFillMode", mode); }
 void RecordingRenderContext::setDepthEnabled(bool enabled) { record("setDepthEnabled", enabled); }
+void RecordingRenderContext::setDepthClampEnabled(bool enabled) { record("setDepthClampEnabled", enabled); }
 void RecordingRenderContext::setDepthWriteEnabled(bool enabled) { record("setDepthWriteEnabled", enabled); }
 void RecordingRenderContext::setColorWriteMask(int mask) { record("setColorWriteMask", mask); }
 void RecordingRenderContext::setScissorEnabled(bool enabled) { record("setScissorEnabled", enabled); }

@@ -235,6 +235,9 @@ public:
     virtual void setFillMode(FillMode mode) = 0;
     virtual void setDepthEnabled(bool enabled) = 0;
     virtual void setDepthWriteEnabled(bool enabled) = 0;
+    // Keeps geometry beyond the near and far planes, its depth clamped to them. Direct3D 9 had
+    // no such switch; contexts without it ignore the call.
+    virtual void setDepthClampEnabled(bool) {}
     // Bit 0 red, 1 green, 2 blue, 3 alpha; -1 enables every channel.
     virtual void setColorWriteMask(int mask) = 0;
     virtual void setScissorEnabled(bool enabled) = 0;

@@ -17,6 +17,11 @@
 #include "Common/Render/Z3D_RenderTarget.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Viewport.h"
+#include "Common/Scene/Z3D_Camera.h"
+#include "Common/Scene/Z3D_Light.h"
+#include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_Scene.h"
+#include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Shader/Z3D_Shader.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
 #include "Common/Text/Z3D_FontManager.h"
@@ -24,7 +29,10 @@
 #include "Common/Texture/Z3D_RenderTexture.h"
 #include "Common/Texture/Z3D_TextureManager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace Zelk3D {
@@ -134,6 +142,30 @@ Renderer::~Renderer()
 {
     logMessage("Shutting down standard renderer");
     m_renderContext->endScene();
+}
+
+void Renderer::setCamera(Camera* camera)
+{
+    m_camera = camera;
+    if (camera) {
+        m_projection = camera->getProjectionMatrix();
+        m_view = camera->getViewMatrix();
+    }
+}
+
+void Renderer::addLight(Light* light)
+{
+    if (std::find(m_lights.begin(), m_lights.end(), light) == m_lights.end()) {
+        m_lights.push_back(light);
+    }
+}
+
+void Renderer::removeLight(Light* light)
+{
+    auto position = std::find(m_lights.begin(), m_lights.end(), light);
+    if (position != m_lights.end()) {
+        m_lights.erase(position);
+    }
 }
 
 void Renderer::setDefaultMaterial(const SharedPtr<Material>& material)
@@ -443,6 +475,37 @@ void Renderer::uploadMatrices()
     pair.viewWorldTransform.set(m_view * m_world);
     pair.worldTransform.set(m_world);
     pair.viewTransform.set(m_view * m_world);
+    // Object space is reached through the inverse of the world matrix, so that moved, rotated
+    // and scaled models see the camera and the light where they are.
+    if (m_camera || m_currentLight) {
+        const Matrix4f toObject = m_world.inverse();
+        if (m_camera) {
+            pair.osViewPosition.set(toObject.transform(Vector4(m_camera->getWorldMatrix().getTranslation(), 1.0f)));
+        }
+        if (m_currentLight) {
+            pair.osLightPosition.set(
+                toObject.transform(Vector4(m_currentLight->getWorldMatrix().getTranslation(), 1.0f)));
+        }
+    }
+}
+
+void Renderer::uploadLight(Light& light)
+{
+    ShaderPair& pair = *m_currentPair;
+    pair.lightDiffuse.set(light.getDiffuseColor());
+    pair.lightSpecular.set(light.getSpecularColor());
+    pair.lightPosition.set(light.getWorldMatrix().getTranslation());
+    if (light.isPointLight() || light.isSpotLight()) {
+        const PointLight& point = static_cast<const PointLight&>(light);
+        pair.lightAttenuation.set(Vector3(0.0f, 0.0f, 0.0f));
+        pair.lightRange.set(point.getRange());
+        pair.lightInvRange.set(1.0f / point.getRange());
+    } else if (light.isDirectionalLight()) {
+        pair.lightDirection.set(static_cast<const DirectionalLight&>(light).getDirection());
+        // No falloff: otherwise the lit pass would read the range the previous light left.
+        pair.lightRange.set(std::numeric_limits<float>::max());
+        pair.lightInvRange.set(0.0f);
+    }
 }
 
 // --- Drawing --------------------------------------------------------------------------------------
@@ -500,6 +563,25 @@ void Renderer::renderSubSurface(SubSurface& subSurface)
     }
 }
 
+void Renderer::renderModel(Surface& surface)
+{
+    renderSurface(surface);
+    addObjects(OBJECTTYPE_MODEL, 1);
+    addPolygons(POLYGONTYPE_MODEL, surface.numPrimitives());
+    addVertices(VERTEXTYPE_MODEL, surface.numVertices());
+}
+
+void Renderer::renderParticles(Surface& surface)
+{
+    m_pass = PASS_PARTICLES;
+    applyPass(*m_particlePass);
+    bindShaderPair(m_particlePass->shaders);
+    renderSurface(surface);
+    addObjects(OBJECTTYPE_PARTICLESYSTEM, 1);
+    addVertices(VERTEXTYPE_PARTICLE, surface.numVertices());
+    m_pass = PASS_OVERLAY;
+}
+
 void Renderer::renderOverlay(Surface& surface)
 {
     try {
@@ -510,6 +592,339 @@ void Renderer::renderOverlay(Surface& surface)
         logToChannel(LOGCHANNEL_ERROR, "Failed to render overlay " + surface.getName());
         throw;
     }
+}
+
+// --- Scenes --------------------------------------------------------------------------------------
+
+void Renderer::render(Scene& scene)
+{
+    m_scene = &scene;
+    m_currentLight = nullptr;
+    renderAmbient();
+    if (m_lightsEnabled) {
+        // A copy: drawing must not be disturbed by a light list changed from inside a pass.
+        const std::vector<Light*> lights = m_lights;
+        for (Light* light : lights) {
+            if (!light->isEnabled()) {
+                continue;
+            }
+            m_currentLight = light;
+            if (m_shadowTechnique == 0) {
+                if (m_shadowsEnabled) {
+                    if (getObjectCount(OBJECTTYPE_LIGHT) > 0) {
+                        clearStencil();
+                    }
+                    renderShadowVolumes(*light);
+                }
+                renderLitStencil(*light);
+                addObjects(OBJECTTYPE_LIGHT, 1);
+            } else if (m_shadowTechnique == 1) {
+                if (m_shadowsEnabled) {
+                    renderShadowMap(*light);
+                }
+                renderInteraction(*light);
+                addObjects(OBJECTTYPE_LIGHT, 1);
+            }
+        }
+    }
+    m_pass = PASS_OVERLAY;
+    renderParticleSystems();
+    m_world = Matrix4f::IDENTITY;
+    renderDebugLines();
+    m_debugLines->reset();
+    m_scene = nullptr;
+}
+
+void Renderer::renderNodes()
+{
+    m_scene->renderNodes();
+}
+
+void Renderer::renderAmbient()
+{
+    m_pass = PASS_AMBIENT;
+    applyPass(*getRenderPassManager()->getPass("Ambient"));
+    if (m_scene->getWireframe()) {
+        m_renderContext->setFillMode(FILLMODE_WIREFRAME);
+    }
+    m_renderContext->setColorWriteMask(m_ambientEnabled ? -1 : 0);
+    applyMaterial(nullptr);
+    Color4 ambient(0.0f, 0.0f, 0.0f, 0.0f);
+    for (Light* light : m_lights) {
+        if (!light->isEnabled()) {
+            continue;
+        }
+        const Color4 add = light->getAmbientColor();
+        ambient.r = std::min(ambient.r + add.r, 1.0f);
+        ambient.g = std::min(ambient.g + add.g, 1.0f);
+        ambient.b = std::min(ambient.b + add.b, 1.0f);
+        ambient.a = std::min(ambient.a + add.a, 1.0f);
+    }
+    ambient.r = std::clamp(ambient.r, 0.0f, 1.0f);
+    ambient.g = std::clamp(ambient.g, 0.0f, 1.0f);
+    ambient.b = std::clamp(ambient.b, 0.0f, 1.0f);
+    ambient.a = std::clamp(ambient.a, 0.0f, 1.0f);
+    m_currentPair->lightAmbient.set(ambient);
+    renderNodes();
+}
+
+void Renderer::renderShadowVolumes(Light& light)
+{
+    m_pass = PASS_SHADOW;
+    light.updateShadowVolumes();
+    if (m_stencilShadowPass.isNull()) {
+        SharedPtr<RenderPass> pass(new RenderPass("StencilShadow"));
+        pass->shaders = getShaderManager()->getShader("Shadow");
+        pass->colorWriteMask = 0xFFFFFFFFu;
+        pass->scissorEnabled = false;
+        pass->depthEnabled = true;
+        pass->depthWriteEnabled = false;
+        pass->cullMode = CULLMODE_NONE;
+        pass->blendEnabled = true;
+        pass->sourceBlend = BLENDFACTOR_ONE;
+        pass->destinationBlend = BLENDFACTOR_ONE;
+        pass->twoSidedStencilEnabled = true;
+        pass->stencilEnabled = true;
+        pass->stencilFunction = COMPAREFUNCTION_ALWAYS;
+        pass->stencilFail = STENCILOP_KEEP;
+        pass->stencilDepthFail = STENCILOP_INCREMENT;
+        pass->stencilPass = STENCILOP_KEEP;
+        pass->acwStencilFail = STENCILOP_KEEP;
+        pass->acwStencilDepthFail = STENCILOP_DECREMENT;
+        pass->acwStencilPass = STENCILOP_KEEP;
+        pass->stencilMask = 0;
+        pass->stencilWriteMask = 0xFF;
+        m_stencilShadowPass = pass;
+    }
+    applyPass(*m_stencilShadowPass);
+    bindShaderPair(m_stencilShadowPass->shaders);
+    m_currentPair->extrusionFactor.set(m_extrusionFactor);
+    uploadLight(light);
+    m_renderContext->setVertexDeclaration(*m_shadowDeclaration);
+    // The extruded ends lie far beyond the far plane: clamped rather than clipped, they still
+    // count where they fail the depth test.
+    m_renderContext->setDepthClampEnabled(true);
+    try {
+        for (ShadowVolume* volume = light.getFirstShadowVolume(); volume; volume = volume->getNextInLight()) {
+            m_world = volume->getCaster()->getWorldMatrix();
+            uploadMatrices();
+            renderShadowVolume(*volume);
+        }
+    } catch (...) {
+        m_renderContext->setDepthClampEnabled(false);
+        throw;
+    }
+    m_renderContext->setDepthClampEnabled(false);
+}
+
+void Renderer::renderShadowVolume(ShadowVolume& volume)
+{
+    if (SubSurface* sides = volume.getSides()) {
+        try {
+            renderShadowGeometry(*sides);
+            if (SubSurface* caps = volume.getCaps()) {
+                renderShadowGeometry(*caps);
+            }
+        } catch (ExceptionBase&) {
+            logToChannel(LOGCHANNEL_ERROR, "Failed to render shadow volume sides");
+            throw;
+        }
+    }
+    addObjects(OBJECTTYPE_SHADOWVOLUME, 1);
+}
+
+void Renderer::renderShadowGeometry(SubSurface& sides)
+{
+    if (!sides.hasIndices() || sides.indices().size() == 0) {
+        return;
+    }
+    try {
+        sides.indices().setDynamic(true);
+        // Dynamic indices live in a pool that text, GUI and debug lines refill: a volume kept
+        // from an earlier frame is uploaded again so that it never draws someone else's indices.
+        sides.setUploaded(false);
+        uploadMatrices();
+        renderSubSurface(sides);
+        addPolygons(POLYGONTYPE_SHADOWVOLUME, sides.numPrimitives());
+        addVertices(VERTEXTYPE_SHADOWVOLUME, sides.numVertices());
+    } catch (ExceptionBase&) {
+        logToChannel(LOGCHANNEL_ERROR, "Failed to render shadow volume");
+        throw;
+    }
+}
+
+void Renderer::renderLitStencil(Light& light)
+{
+    m_pass = PASS_LIT;
+    applyPass(*m_stencilLightPass);
+    applyMaterial(nullptr);
+    uploadLight(light);
+    renderNodes();
+    m_renderContext->setStencilEnabled(false);
+}
+
+void Renderer::renderShadowMap(Light& light)
+{
+    if (m_shadowBuffer.isNull()) {
+        createShadowBuffer();
+    }
+    RenderTextureCube& buffer = *m_shadowBuffer;
+    m_pass = PASS_SHADOW;
+    m_renderContext->setVertexDeclaration(*m_shadowDeclaration);
+    bindShaderPair(m_shadowBufferPair);
+    uploadLight(light);
+    m_currentPair->shadowMapScale.set(1.0f / static_cast<float>(buffer.getWidth()));
+    m_renderContext->setColorWriteMask(-1);
+    m_renderContext->setDepthEnabled(true);
+    m_renderContext->setDepthWriteEnabled(true);
+    m_renderContext->setCullMode(CULLMODE_CW);
+    m_renderContext->setBlendEnabled(false);
+    m_renderContext->setStencilEnabled(false);
+    const Vector4 x(1.0f, 0.0f, 0.0f, 0.0f);
+    const Vector4 y(0.0f, 1.0f, 0.0f, 0.0f);
+    const Vector4 z(0.0f, 0.0f, 1.0f, 0.0f);
+    const Vector4 rows[6][3] = {
+        { z, y, -x }, { -z, y, x }, { x, z, -y }, { x, -z, y }, { x, y, z }, { -x, y, -z },
+    };
+    const float quarterTurn = 3.14159265358979f * 0.5f;
+    for (int face = 0; face < 6; ++face) {
+        setRenderTextureFace(buffer, face);
+        buffer.getActiveViewport()->setClearColor(0.1f * static_cast<float>(face), 0.0f, 0.0f, 0.0f);
+        clearViewport();
+        Matrix4f view;
+        view.setRow(0, rows[face][0]);
+        view.setRow(1, rows[face][1]);
+        view.setRow(2, rows[face][2]);
+        view.setTranslation(light.getWorldMatrix().getTranslation());
+        m_view = view;
+        m_projection.setPerspective(quarterTurn, quarterTurn, 1.0f, 5000.0f);
+        uploadMatrices();
+        renderNodes();
+    }
+    setCamera(m_camera);
+    uploadMatrices();
+    if (RenderWindowBase* window = getRenderWindow()) {
+        setRenderTarget(*window);
+    }
+}
+
+void Renderer::renderInteraction(Light& light)
+{
+    m_pass = PASS_LIT;
+    applyPass(*getRenderPassManager()->getPass("Interaction"));
+    if (m_scene->getWireframe()) {
+        m_renderContext->setFillMode(FILLMODE_WIREFRAME);
+    }
+    applyMaterial(nullptr);
+    uploadLight(light);
+    renderNodes();
+}
+
+void Renderer::renderParticleSystems()
+{
+    // Scenes hold no particle systems yet; their manager draws them here through
+    // renderParticles once it exists.
+}
+
+void Renderer::createShadowBuffer()
+{
+    logMessage("Creating shadow buffer");
+    m_shadowBuffer = getTextureManager()->createRenderTextureCube("ShadowBuffer", 1024, true);
+}
+
+// --- Debug lines ----------------------------------------------------------------------------------
+
+void Renderer::addDebugBox(const Color4& color, const Vector3 (&corners)[8])
+{
+    Surface& lines = *m_debugLines;
+    const int base = lines.numVertices();
+    static const int EDGES[24] = { 0, 1, 2, 3, 4, 5, 6, 7, 0, 4, 1, 5, 2, 6, 3, 7, 0, 2, 4, 6, 5, 7, 1, 3 };
+    for (int index : EDGES) {
+        lines.indices().push_back(base + index);
+    }
+    const GColor4<unsigned char> packed = toByteColor(color);
+    for (const Vector3& corner : corners) {
+        lines.vertices().push_back(corner);
+        lines.colors().add(packed);
+    }
+    lines.setNumVertices(base + 8);
+    static_cast<LineList&>(lines).setNumLines(static_cast<LineList&>(lines).numLines() + 12);
+    lines.setUploaded(false);
+}
+
+void Renderer::drawOrientedBox(const Color4& color, const OrientedBox& box)
+{
+    Vector3 corners[8];
+    const Vector3& size = box.getSize();
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 offset((i & 4) ? size.x : -size.x, (i & 2) ? size.y : -size.y, (i & 1) ? size.z : -size.z);
+        corners[i] = box.getPosition() + box.getOrientation() * offset;
+    }
+    addDebugBox(color, corners);
+}
+
+void Renderer::drawBox(const Color4& color, const BoundBox& box)
+{
+    Vector3 corners[8];
+    box.getCorners(corners);
+    addDebugBox(color, corners);
+}
+
+void Renderer::drawSphere(const Color4& color, const BoundSphere& sphere)
+{
+    Surface& lines = *m_debugLines;
+    const int base = lines.numVertices();
+    const float pi = 3.14159265358979f;
+    const float radius = sphere.getRadius();
+    const GColor4<unsigned char> packed = toByteColor(color);
+    for (int r = 0; r < 10; ++r) {
+        const float a = static_cast<float>(r) * pi / 9.0f;
+        for (int l = 0; l < 10; ++l) {
+            const float t = static_cast<float>(l) * 2.0f * pi / 9.0f;
+            lines.vertices().push_back(sphere.getCenter() + Vector3(std::cos(t) * radius * std::sin(a),
+                                                                    radius * std::cos(a),
+                                                                    std::sin(t) * radius * std::sin(a)));
+            lines.colors().add(packed);
+        }
+    }
+    for (int r = 0; r < 9; ++r) {
+        for (int l = 0; l < 10; ++l) {
+            lines.indices().push_back(base + 10 * r + l);
+            lines.indices().push_back(base + 10 * r + l + 10);
+        }
+    }
+    for (int r = 0; r < 10; ++r) {
+        for (int l = 0; l < 9; ++l) {
+            lines.indices().push_back(base + 10 * r + l);
+            lines.indices().push_back(base + 10 * r + l + 1);
+        }
+    }
+    lines.setNumVertices(base + 100);
+    static_cast<LineList&>(lines).setNumLines(static_cast<LineList&>(lines).numLines() + 180);
+    lines.setUploaded(false);
+}
+
+void Renderer::drawLine(const Color4& color, const Vector3& from, const Vector3& to)
+{
+    Surface& lines = *m_debugLines;
+    const int base = lines.numVertices();
+    lines.indices().push_back(base);
+    lines.indices().push_back(base + 1);
+    lines.vertices().push_back(from);
+    lines.vertices().push_back(to);
+    const GColor4<unsigned char> packed = toByteColor(color);
+    lines.colors().add(packed);
+    lines.colors().add(packed);
+    lines.setNumVertices(base + 2);
+    static_cast<LineList&>(lines).setNumLines(static_cast<LineList&>(lines).numLines() + 1);
+    lines.setUploaded(false);
+}
+
+void Renderer::renderDebugLines()
+{
+    renderOverlay(*m_debugLines);
+    addLines(m_debugLines->numPrimitives());
+    addVertices(VERTEXTYPE_DEBUGLINE, m_debugLines->numVertices());
 }
 
 // --- Targets and frames ---------------------------------------------------------------------------

@@ -5,13 +5,22 @@
 
 #include "Common/Core/Z3D_PtrBase.h"
 #include "Common/Core/Z3D_SharedObject.h"
+#include "Common/Math/Z3D_Color.h"
 #include "Common/Math/Z3D_Matrix.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zelk3D {
 
+class BoundBox;
+class BoundSphere;
+class Camera;
+class Light;
 class Material;
+class OrientedBox;
+class Scene;
+class ShadowVolume;
 class RenderContextBase;
 class RenderPass;
 class RenderTarget;
@@ -71,6 +80,19 @@ public:
     void setWorldMatrix(const Matrix4f& m) { m_world = m; }
     void setViewMatrix(const Matrix4f& m) { m_view = m; }
     void setProjectionMatrix(const Matrix4f& m) { m_projection = m; }
+    int getShadowTechnique() const { return m_shadowTechnique; }
+    const Matrix4f& getWorldMatrix() const { return m_world; }
+    const Matrix4f& getViewMatrix() const { return m_view; }
+    const Matrix4f& getProjectionMatrix() const { return m_projection; }
+    // Copies the camera's view and projection when it is not null.
+    void setCamera(Camera* camera);
+    Camera* getCamera() const { return m_camera; }
+    // The lights registered for the scene being drawn: no duplicates, in order of addition.
+    void addLight(Light* light);
+    void removeLight(Light* light);
+    const std::vector<Light*>& getLights() const { return m_lights; }
+    void setCurrentLight(Light* light) { m_currentLight = light; }
+    Light* getCurrentLight() const { return m_currentLight; }
     void setDefaultMaterial(const SharedPtr<Material>& material);
     SharedPtr<Material> getDefaultMaterial() const;
     PassId getPass() const { return m_pass; }
@@ -102,6 +124,8 @@ public:
     void applyMaterial(Material* material);
     void bindLayer(int sampler, TextureLayer& layer);
     void uploadMatrices();
+    // Colours, position and range (directional lights: direction, and no falloff).
+    void uploadLight(Light& light);
     void uploadMaterial(Material& material);
     // An undeclared vertex constant or one of another type fails its enforcement; in the
     // fragment shader both are skipped.
@@ -111,8 +135,28 @@ public:
     // --- Drawing ---
     void renderSurface(Surface& surface);
     void renderSubSurface(SubSurface& subSurface);
+    // renderSurface, counted as a model.
+    void renderModel(Surface& surface);
+    // Draws a particle surface in the built-in "Particle" pass; the pass is the overlay after.
+    void renderParticles(Surface& surface);
     // Draws a 2-D surface whose transform takes it to clip space, in the pass its material names.
     void renderOverlay(Surface& surface);
+
+    // --- Scenes ---
+    // Ambient pass, then per enabled light the shadow and lit passes of the shadow technique,
+    // then the particles and the frame's debug lines.
+    void render(Scene& scene);
+    // "ShadowBuffer": the cube map the shadow-map technique draws into.
+    void createShadowBuffer();
+    const SharedPtr<RenderTextureCube>& getShadowBuffer() const { return m_shadowBuffer; }
+
+    // --- Debug lines (drawn and emptied at the end of each scene render) ---
+    void drawOrientedBox(const Color4& color, const OrientedBox& box);
+    void drawBox(const Color4& color, const BoundBox& box);
+    void drawSphere(const Color4& color, const BoundSphere& sphere);
+    void drawLine(const Color4& color, const Vector3& from, const Vector3& to);
+    void renderDebugLines();
+    Surface& getDebugLines() const { return *m_debugLines; }
 
     // --- Targets and frames ---
     void setRenderTarget(RenderWindowBase& window);
@@ -138,6 +182,19 @@ private:
     void makeCurrent(RenderTarget& target);
     void resetCounters();
 
+    // Pass steps of render.
+    void renderAmbient();
+    void renderShadowVolumes(Light& light);
+    void renderLitStencil(Light& light);
+    void renderShadowMap(Light& light);
+    void renderInteraction(Light& light);
+    void renderParticleSystems();
+    void renderShadowVolume(ShadowVolume& volume);
+    void renderShadowGeometry(SubSurface& sides);
+    void renderNodes();
+    // Appends eight corners (x slowest, z fastest) and the twelve box edges.
+    void addDebugBox(const Color4& color, const Vector3 (&corners)[8]);
+
     Matrix4f m_world;
     Matrix4f m_view;
     Matrix4f m_projection;
@@ -154,13 +211,19 @@ private:
     int m_shadowTechnique = 0;
     PassId m_pass = PASS_OVERLAY;
     float m_lastTime = 0.0f;
+    std::vector<Light*> m_lights;
+    Camera* m_camera = nullptr;
     Material* m_currentMaterial = nullptr;
+    Light* m_currentLight = nullptr;
+    SharedPtr<RenderTextureCube> m_shadowBuffer;
     float m_extrusionFactor = 1e11f;
     ScopedPtr<VertexDecl> m_shadowDeclaration;
     ScopedPtr<TextWriter> m_textWriter;
     SharedPtr<ShaderPair> m_currentPair;
+    SharedPtr<RenderPass> m_stencilShadowPass;
     SharedPtr<Surface> m_debugLines;
     SharedPtr<ShaderPair> m_shadowBufferPair;
+    Scene* m_scene = nullptr;
     SharedPtr<RenderPass> m_transparencyPass;
     SharedPtr<RenderPass> m_particlePass;
     SharedPtr<RenderPass> m_stencilLightPass;

@@ -1,7 +1,12 @@
 // The light kinds: construction, copies and their scene-file keys.
 #include "Common/Scene/Z3D_Light.h"
 
+#include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Render/Z3D_Renderer.h"
+#include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_Scene.h"
+#include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 
 namespace Zelk3D {
@@ -26,7 +31,55 @@ Light::Light(const Light& other)
 {
 }
 
-Light::~Light() {}
+Light::~Light()
+{
+    ShadowVolume::destroyLightVolumes(*this);
+}
+
+void Light::findInteractions()
+{
+    if (!m_castShadows) {
+        return;
+    }
+    logMessage("Finding interactions for light: " + m_name);
+    ShadowVolume* last = m_firstShadowVolume;
+    while (last && last->getNextInLight()) {
+        last = last->getNextInLight();
+    }
+    int count = 0;
+    for (Node* node = m_scene->root(); node; node = node->getNext()) {
+        if (!node->isModel()) {
+            continue;
+        }
+        Model* caster = static_cast<Model*>(node);
+        if (!caster->getCastShadow()) {
+            continue;
+        }
+        ShadowVolume* volume = new ShadowVolume(m_scene, caster, this);
+        ++count;
+        if (last) {
+            last->setNextInLight(volume);
+            volume->setPreviousInLight(last);
+        } else {
+            m_firstShadowVolume = volume;
+        }
+        last = volume;
+        ShadowVolume* head = caster->getFirstShadowVolume();
+        volume->setNextInCaster(head);
+        if (head) {
+            head->setPreviousInCaster(volume);
+        }
+        caster->setFirstShadowVolume(volume);
+    }
+    logMessage("Found " + std::to_string(count) + " interactions");
+}
+
+void Light::updateShadowVolumes()
+{
+    for (ShadowVolume* volume = m_firstShadowVolume; volume; volume = volume->getNextInLight()) {
+        volume->update();
+    }
+}
 
 void Light::serialize(Serializer& serializer)
 {
@@ -54,6 +107,17 @@ PointLight::PointLight(const std::string& name, NodeType type)
 }
 
 PointLight::~PointLight() {}
+
+void PointLight::debugRender()
+{
+    if (!m_enabled) {
+        return;
+    }
+    Renderer* renderer = getRenderer();
+    const Color4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer->drawSphere(red, m_boundSphere);
+    renderer->drawSphere(red, BoundSphere(m_worldMatrix.getTranslation(), 10.0f));
+}
 
 SharedPtr<Node> PointLight::clone()
 {

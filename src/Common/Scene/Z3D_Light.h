@@ -18,6 +18,12 @@ public:
     ~Light() override;
 
     bool isLight() const override { return true; }
+    // Unless the light casts no shadows: one shadow volume per shadow-casting model of the
+    // scene's thread, appended to this light's list and put at the head of the caster's.
+    // Logs "Found <n> interactions"; a second call adds a second set.
+    void findInteractions() override;
+    // Lets every volume of the light update itself, in list order.
+    void updateShadowVolumes();
 
     void setAmbientColor(float r, float g, float b, float a) { m_ambientColor = Color4(r, g, b, a); }
     void setAmbientColor(const Color4& c) { m_ambientColor = c; }
@@ -65,6 +71,8 @@ public:
     void setExponentialAttenuation(float value) { m_exponentialAttenuation = value; }
     float getExponentialAttenuation() const { return m_exponentialAttenuation; }
 
+    // Two red wire spheres when enabled: the bound sphere and radius 10 at the light.
+    void debugRender() override;
     // Logs "Cloning point light : <name>".
     SharedPtr<Node> clone() override;
     // Logs "Serializing point light<name>"; the light keys, "Position" once more, then "Range",

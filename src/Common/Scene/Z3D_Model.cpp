@@ -6,8 +6,12 @@
 #include "Base/Z3D_Log.h"
 #include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
+#include "Common/Geometry/Z3D_PrimitiveList.h"
+#include "Common/Material/Z3D_Material.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Common/Geometry/Z3D_Surface.h"
 #include "Common/Scene/Z3D_Scene.h"
+#include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Serialization/Z3D_BinarySerializer.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Platform/FilePath.h"
@@ -54,7 +58,52 @@ Model::Model(const Model& other)
 {
 }
 
-Model::~Model() {}
+Model::~Model()
+{
+    ShadowVolume::destroyCasterVolumes(*this);
+}
+
+void Model::render()
+{
+    if (!m_visible || m_surface.isNull()) {
+        return;
+    }
+    Renderer* renderer = getRenderer();
+    renderer->setWorldMatrix(m_worldMatrix);
+    renderer->renderModel(*m_surface);
+}
+
+namespace {
+
+SharedPtr<Surface> debugLineSurface(const SharedPtr<LineList>& lines)
+{
+    SharedPtr<Material> material(new Material("DebugMtl"));
+    material->setShader("Color");
+    lines->setMaterial(material);
+    return SharedPtr<Surface>(lines);
+}
+
+}  // namespace
+
+void Model::debugRender()
+{
+    Renderer* renderer = getRenderer();
+    if (m_renderNormals) {
+        if (m_normalLines.isNull()) {
+            m_normalLines = debugLineSurface(
+                getGeometryManager()->createNormalLines(m_surface, Color4(0.0f, 1.0f, 0.0f, 1.0f), 3.0f));
+        }
+        renderer->renderOverlay(*m_normalLines);
+    }
+    if (m_renderTangents) {
+        if (m_tangentLines.isNull()) {
+            m_tangentLines = debugLineSurface(
+                getGeometryManager()->createTangentLines(m_surface, Color4(1.0f, 0.0f, 0.0f, 1.0f), 3.0f));
+        }
+        renderer->renderOverlay(*m_tangentLines);
+    }
+    renderer->drawOrientedBox(Color4(1.0f, 1.0f, 1.0f, 1.0f), m_orientedBox);
+}
 
 Surface* Model::surface() const
 {
@@ -75,8 +124,7 @@ void Model::setCastShadow(bool castShadow)
 {
     m_castShadow = castShadow;
     if (!castShadow) {
-        // The volumes this model casts leave their lights' lists here once lights build them.
-        m_firstShadowVolume = nullptr;
+        ShadowVolume::destroyCasterVolumes(*this);
     }
 }
 

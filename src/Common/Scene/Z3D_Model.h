@@ -50,6 +50,10 @@ public:
     // and the box at the world translation and orientation, both sized by Scale.x. A model
     // without a surface keeps the bounds it had.
     void updateTransform(const Matrix4f& parent) override;
+    // A visible model with a surface draws it in the renderer's current pass.
+    void render() override;
+    // Normal and tangent lines when asked for, and the white debug box.
+    void debugRender() override;
     // The ray meets the bound sphere and the oriented box.
     bool hitTest(const Ray& ray) override;
     // Logs "Cloning model : <name>".

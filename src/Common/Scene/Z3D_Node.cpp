@@ -3,12 +3,15 @@
 #include "Common/Scene/Z3D_Node.h"
 
 #include "Base/Z3D_Exceptions.h"
+#include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Common/Scene/Z3D_Bone.h"
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
 #include "Common/Scene/Z3D_Model.h"
 #include "Common/Scene/Z3D_Scene.h"
+#include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 
 #include <algorithm>
@@ -220,9 +223,7 @@ void Node::removeCamera(CameraList::const_iterator position)
 void Node::removeLight(LightList::const_iterator position)
 {
     SharedPtr<Light> light = *position;
-    // The light's shadow volumes leave their casters' lists here once lights build them; the
-    // light then forgets its list.
-    light->setFirstShadowVolume(nullptr);
+    ShadowVolume::destroyLightVolumes(*light);
     logMessage("Removing light: " + light->getName() + " from node: " + m_name);
     unlink(light);
     m_lights.erase(position);
@@ -353,6 +354,75 @@ void Node::deserialize(Deserializer& deserializer)
         child->deserialize(deserializer);
         addNode(child);
         deserializer.leave();
+    }
+}
+
+void Node::findInteractions()
+{
+    for (const SharedPtr<Node>& child : m_children) {
+        if (!child->isEnabled()) {
+            continue;
+        }
+        // A light is a child too; it searches once, through the light list below, so that a
+        // scene search does not give every light two sets of volumes.
+        if (child->isLight()) {
+            child->Node::findInteractions();
+        } else {
+            child->findInteractions();
+        }
+    }
+    for (const SharedPtr<Light>& light : m_lights) {
+        light->findInteractions();
+    }
+}
+
+void Node::renderTree()
+{
+    if (!m_enabled) {
+        return;
+    }
+    for (const SharedPtr<Node>& child : m_children) {
+        child->renderTree();
+    }
+    render();
+}
+
+void Node::debugRenderTree()
+{
+    if (!m_enabled) {
+        return;
+    }
+    for (const SharedPtr<Node>& child : m_children) {
+        child->debugRenderTree();
+    }
+    debugRender();
+}
+
+void Node::registerLights()
+{
+    if (!m_enabled) {
+        return;
+    }
+    for (const SharedPtr<Node>& child : m_children) {
+        child->registerLights();
+    }
+    Renderer* renderer = getRenderer();
+    for (const SharedPtr<Light>& light : m_lights) {
+        renderer->addLight(light.get());
+    }
+}
+
+void Node::unregisterLights()
+{
+    if (!m_enabled) {
+        return;
+    }
+    for (const SharedPtr<Node>& child : m_children) {
+        child->unregisterLights();
+    }
+    Renderer* renderer = getRenderer();
+    for (const SharedPtr<Light>& light : m_lights) {
+        renderer->removeLight(light.get());
     }
 }
 

@@ -105,6 +105,8 @@ public:
     bool isMagnet() const { return m_type == NODETYPE_MAGNET; }
     // True for the three light kinds.
     virtual bool isLight() const { return false; }
+    // Every enabled child's, then every attached light's; the node's own flag is not tested.
+    virtual void findInteractions();
 
     int getNumChildren() const { return static_cast<int>(m_children.size()); }
     bool hasChildren() const { return !m_children.empty(); }
@@ -156,6 +158,13 @@ public:
 
     // Not attached: bones belong to skeletons, which link them (asserted in debug builds).
     SharedPtr<Bone> createBone(const std::string& name);
+
+    // Walks of enabled subtrees, children first: the nodes' render and debugRender, and the
+    // registration of their lights with the renderer around a scene render.
+    void renderTree();
+    void debugRenderTree();
+    void registerLights();
+    void unregisterLights();
 
     // The first hit in child order, deepest first; else this node when its hitTest says so.
     Node* pick(const Ray& ray);

@@ -8,6 +8,7 @@
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Common/Scene/Z3D_Bone.h"
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
@@ -289,6 +290,39 @@ void Scene::deserialize(Deserializer& deserializer)
     m_materialManager->deserialize(deserializer);
     SceneBeingLoaded loading(deserializer, this);
     deserializer.read("Root", *m_root);
+}
+
+void Scene::render()
+{
+    Renderer* renderer = getRenderer();
+    if (m_showGrid) {
+        renderer->renderOverlay(*getGrid());
+    }
+    renderer->setDefaultMaterial(m_materialManager->getDefaultMaterial());
+    renderer->setCamera(m_activeCamera.get());
+    m_root->registerLights();
+    try {
+        renderer->render(*this);
+    } catch (...) {
+        m_root->unregisterLights();
+        renderer->setCamera(nullptr);
+        throw;
+    }
+    m_root->unregisterLights();
+    renderer->setCamera(nullptr);
+    if (m_showBoundingBoxes) {
+        m_root->debugRenderTree();
+    }
+}
+
+void Scene::renderNodes()
+{
+    m_root->renderTree();
+}
+
+void Scene::findInteractions()
+{
+    m_root->findInteractions();
 }
 
 }  // namespace Zelk3D

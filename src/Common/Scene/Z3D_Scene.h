@@ -108,6 +108,13 @@ public:
 
     // Transforms from the root with the identity, then the active camera's matrices.
     void update();
+    // Grid overlay when shown; the default material, active camera and registered lights for
+    // the renderer's passes; then the debug walk when bounding boxes are shown.
+    void render();
+    // The root's renderTree: called by the renderer's passes.
+    void renderNodes();
+    // The root's findInteractions.
+    void findInteractions();
     // The root's pick.
     Node* pick(const Ray& ray);
 

@@ -1,0 +1,77 @@
+// The stencil shadow volume of one shadow-casting model and one light: the silhouette edges of
+// the model's surface as the light sees it, turned into side quads that join each edge to its
+// extruded copy, and the caps that close the volume at the caster and at infinity.
+#pragma once
+
+#include "Common/Core/Z3D_PtrBase.h"
+#include "Common/Core/Z3D_SharedObject.h"
+#include "Common/Geometry/Z3D_TriangleTopology.h"
+
+#include <vector>
+
+namespace Zelk3D {
+
+class Light;
+class Model;
+class Scene;
+class SubSurface;
+
+// Casters index their extruded copies from n to 2n - 1 in 16 bits.
+constexpr int SHADOW_CASTER_MAX_VERTICES = 32768;
+
+class ShadowVolume : public SharedObject
+{
+public:
+    // Unlinked, without sub-surfaces; Light::findInteractions links it into both lists.
+    ShadowVolume(Scene* scene, Model* caster, Light* light);
+    ~ShadowVolume() override;
+    ShadowVolume(const ShadowVolume&) = delete;
+    ShadowVolume& operator=(const ShadowVolume&) = delete;
+
+    // Rebuilds on the first, third, fifth ... call. A caster without a surface is skipped; one
+    // with more than SHADOW_CASTER_MAX_VERTICES vertices or with dynamic positions is refused.
+    void update();
+
+    // Per silhouette edge (a, b): a, b, b + n, a, b + n, a + n. Null before the first rebuild.
+    SubSurface* getSides() const { return m_sides.get(); }
+    // The light-facing triangles, and the others at their extruded copies; triangle lists only.
+    SubSurface* getCaps() const { return m_caps.get(); }
+    const std::vector<Edge>& getEdges() const { return m_edges; }
+    int getUpdateCount() const { return m_updateCount; }
+    Scene* getScene() const { return m_scene; }
+    Model* getCaster() const { return m_caster; }
+    Light* getLight() const { return m_light; }
+
+    ShadowVolume* getPreviousInLight() const { return m_previousInLight; }
+    ShadowVolume* getNextInLight() const { return m_nextInLight; }
+    ShadowVolume* getPreviousInCaster() const { return m_previousInCaster; }
+    ShadowVolume* getNextInCaster() const { return m_nextInCaster; }
+    void setPreviousInLight(ShadowVolume* v) { m_previousInLight = v; }
+    void setNextInLight(ShadowVolume* v) { m_nextInLight = v; }
+    void setPreviousInCaster(ShadowVolume* v) { m_previousInCaster = v; }
+    void setNextInCaster(ShadowVolume* v) { m_nextInCaster = v; }
+
+    // Joins the volume's neighbours in the light's (caster's) list, moving the list head on
+    // when the volume heads it.
+    void unlinkFromLight();
+    void unlinkFromCaster();
+
+    // Destroy every volume of the light (the caster), each first taken out of the other list.
+    static void destroyLightVolumes(Light& light);
+    static void destroyCasterVolumes(Model& caster);
+
+private:
+    Scene* m_scene;
+    std::vector<Edge> m_edges;
+    Model* m_caster;
+    Light* m_light;
+    ScopedPtr<SubSurface> m_sides;
+    ScopedPtr<SubSurface> m_caps;
+    int m_updateCount = 0;
+    ShadowVolume* m_previousInLight = nullptr;
+    ShadowVolume* m_nextInLight = nullptr;
+    ShadowVolume* m_nextInCaster = nullptr;
+    ShadowVolume* m_previousInCaster = nullptr;
+};
+
+}  // namespace Zelk3D
