@@ -103,6 +103,16 @@ protected:
         return compared;
     }
 
+    // The quad outlives the fixture's render context unless it leaves the device first.
+    void TearDown() override
+    {
+        if (!picture.isNull()) {
+            picture->unload();
+            picture = SharedPtr<TriangleList>();
+        }
+        PostProcessTest::TearDown();
+    }
+
     SharedPtr<TriangleList> picture;
     std::unique_ptr<Picture> input;
 };
