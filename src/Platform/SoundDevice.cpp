@@ -178,6 +178,10 @@ void SoundMixer::advance(SoundBufferState& buffer, std::uint32_t frames, std::in
         }
         buffer.cursor += n * SOUND_FRAME_BYTES;
         done += n;
+        // A looping cursor stays inside the buffer: reaching the end is being back at its start.
+        if (buffer.looping && buffer.cursor >= buffer.size) {
+            buffer.cursor = 0;
+        }
     }
 }
 
