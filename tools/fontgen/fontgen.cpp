@@ -12,8 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <jpeglib.h>
-#include <png.h>
+#include "ContentPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,71 +35,7 @@ constexpr int CELLS_PER_ROW = SHEET_SIZE / CELL;
 constexpr int TOP_MARGIN = 3;
 // The line height written to the metrics file: what is left of a cell below the margin.
 constexpr int GLYPH_HEIGHT = CELL - TOP_MARGIN;
-// Pixels with one or three channels, rows top first.
-struct Picture
-{
-    int width;
-    int height;
-    int channels;
-    std::vector<std::uint8_t> pixels;
-
-    Picture(int w, int h, int c) : width(w), height(h), channels(c), pixels(std::size_t(w) * h * c, 0) {}
-
-    std::uint8_t* at(int x, int y) { return &pixels[(std::size_t(y) * width + x) * channels]; }
-    const std::uint8_t* row(int y) const { return &pixels[std::size_t(y) * width * channels]; }
-};
-
-void writeGreyPng(const Picture& image, const fs::path& path)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        throw std::runtime_error("cannot create " + path.string());
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        throw std::runtime_error("libpng failed writing " + path.string());
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, image.row(y));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-}
-
-void writeJpeg(const Picture& image, const fs::path& path)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        throw std::runtime_error("cannot create " + path.string());
-    }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);  // errors exit the tool, which is what a build step wants
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = image.width;
-    cinfo.image_height = image.height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.row(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(file);
-}
+using contentkit::Picture;
 
 // The character codes a sheet holds: Latin-1 printable characters. Code 0 is recorded with width
 // 0 so that the font's line height (the height of glyph 0) is defined.
@@ -161,7 +96,7 @@ void makeFont(const fs::path& facePath, int pixelSize, const std::string& name, 
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    writeGreyPng(sheet, folder / (name + ".png"));
+    contentkit::writePng(sheet, folder / (name + ".png"));
 }
 
 // A dark blue vertical gradient with faint scan lines, far from the colour key (255, 0, 127)
@@ -180,7 +115,7 @@ void makeConsolePicture(const fs::path& path)
             rgb[2] = std::uint8_t((line ? 60 : 80) + 70 * (1.0 - t) * glow);
         }
     }
-    writeJpeg(picture, path);
+    contentkit::writeJpeg(picture, path);
 }
 
 }  // namespace

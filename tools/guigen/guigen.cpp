@@ -6,7 +6,7 @@
 //
 // Pictures are RGB; the parts meant to be transparent hold the engine's colour key (255, 0, 127),
 // which the image loader turns into alpha 255 and the interface pass's alpha test then drops.
-#include <png.h>
+#include "ContentPicture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,27 +41,17 @@ struct Picture
 
 void writeRgbPng(const Picture& image, const fs::path& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        throw std::runtime_error("cannot create " + path.string());
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        throw std::runtime_error("libpng failed writing " + path.string());
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    contentkit::Picture picture(image.width, image.height, 3);
     for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&image.pixels[std::size_t(y) * image.width]));
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb& p = image.pixels[std::size_t(y) * image.width + x];
+            std::uint8_t* out = picture.at(x, y);
+            out[0] = p.r;
+            out[1] = p.g;
+            out[2] = p.b;
+        }
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    contentkit::writePng(picture, path);
 }
 
 // A black triangle pointing right inside the 4 x 7 cell at (3, 7).
