@@ -29,6 +29,9 @@ Tunnel::Tunnel(int rings, int segments)
     m_surface->setNumTriangles(2 * (rings - 1) * (segments - 1));
     m_surface->createArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS | VERTEXDATA_NORMALS | VERTEXDATA_UVCOORDS0,
                             false);
+    // Tangents and indices travel with the rebuilt arrays, so that lowered counts are drawn from
+    // fresh data rather than from what the device kept of the first frame.
+    m_surface->createDynamicArrays(VERTEXDATA_TANGENTS);
     m_model = m_scene->getRoot()->createModel("Tunnel", m_surface);
     m_camera = m_scene->getRoot()->createCamera("Cam");
     m_camera->setPosition(0, 0, 5);
@@ -55,6 +58,7 @@ void Tunnel::rebuild()
     vertices.setDynamic(true);
     normals.setDynamic(true);
     uv.setDynamic(true);
+    m_surface->indices().setDynamic(true);
     const int r = m_rings;
     const int s = m_segments;
     for (int i = 0; i < r; ++i) {
@@ -72,6 +76,7 @@ void Tunnel::rebuild()
     m_surface->setNumVertices(r * s);
     m_surface->setNumTriangles(2 * (r - 1) * (s - 1));
     m_surface->prepare();
+    m_surface->computeTangents();
     m_surface->setUploaded(false);
 }
 
