@@ -5,6 +5,7 @@
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Path.h"
+#include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "DX9/Z3D_RenderContextDX9.h"
