@@ -175,6 +175,24 @@ void BM_EffectFrame(benchmark::State& state)
     }
     getRenderer()->setShadowsEnabled(false);
 }
+// The same frames with the lit pass switched off: what is left is the CPU work, the upload and
+// the ambient pass; the difference is the per-pixel lighting (and the shadow volumes).
+template <class E>
+void BM_EffectFrameAmbientOnly(benchmark::State& state)
+{
+    Effect& effect = kept<E>();
+    getRenderer()->setLightsEnabled(false);
+    float t = 1.0f;
+    for (auto _ : state) {
+        clearWindow();
+        effect.render(t);
+        finishFrame();
+        t += 0.02f;
+    }
+    getRenderer()->setLightsEnabled(true);
+    getRenderer()->setShadowsEnabled(false);
+}
+
 BENCHMARK_TEMPLATE(BM_EffectFrame, Kova::Environment)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_EffectFrame, Kova::Squidy)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_EffectFrame, Kova::HierarchyTest)->Unit(benchmark::kMillisecond);
@@ -194,6 +212,10 @@ void BM_BlobTunnelFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BlobTunnelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameAmbientOnly, Kova::Environment)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameAmbientOnly, Kova::Squidy)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameAmbientOnly, Kova::StaticTunnel)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameAmbientOnly, Kova::Plasma)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
