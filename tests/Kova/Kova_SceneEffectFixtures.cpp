@@ -10,6 +10,7 @@
 #include "Kova/Kova_Squidy.h"
 #include "Kova/Kova_StaticTunnel.h"
 #include "Kova/Kova_Tunnel.h"
+#include "Kova/Kova_UglyObject.h"
 
 #include <memory>
 #include <set>
@@ -83,6 +84,12 @@ Kova::Harmonics& harmonics()
 Kova::Plasma& plasma()
 {
     static Kova::Plasma& effect = keptEffect<Kova::Plasma>();
+    return effect;
+}
+
+Kova::UglyObject& uglyObject()
+{
+    static Kova::UglyObject& effect = keptEffect<Kova::UglyObject>();
     return effect;
 }
 

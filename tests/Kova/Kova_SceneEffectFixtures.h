@@ -14,6 +14,7 @@ class Sphere;
 class Squidy;
 class StaticTunnel;
 class Tunnel;
+class UglyObject;
 }  // namespace Zelk3D::Kova
 
 namespace Zelk3D::KovaTest {
@@ -27,6 +28,7 @@ Kova::Sphere& sphere();
 Kova::BlobTunnel& blobTunnel();
 Kova::Harmonics& harmonics();
 Kova::Plasma& plasma();
+Kova::UglyObject& uglyObject();
 
 // A pixel rectangle of the frame.
 struct Area

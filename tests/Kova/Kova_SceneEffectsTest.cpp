@@ -22,6 +22,9 @@
 #include "Kova/Kova_StaticTunnel.h"
 #include "Kova/Kova_TubeGeometry.h"
 #include "Kova/Kova_Tunnel.h"
+#include "Kova/Kova_UglyObject.h"
+#include "Common/Scene/Z3D_ParticleSystem.h"
+#include "Common/Texture/Z3D_Texture.h"
 #include "Support/TestFolder.h"
 #include "zds/ZDS_Param.h"
 
@@ -86,6 +89,7 @@ TEST(SceneEffectPictures, EveryEffectDrawsARealPictureWhereItsCameraLooks)
         {"Plasma", [] () -> Effect& { return plasma(); }, kWholeFrame, 2.0f, 0.6},
         {"Sphere", [] () -> Effect& { return sphere(); }, kWholeFrame, 2.0f, 0.6},
         {"Tunnel", [] () -> Effect& { return tunnel(); }, kWholeFrame, 2.0f, 0.5},
+        {"UglyObject", [] () -> Effect& { return uglyObject(); }, kMiddle, 3.0f, 0.1},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +210,35 @@ TEST(HierarchyTest, TheHiddenChildFollowsItsParent)
     expectNear(Vector3(point.x, point.y, point.z), Vector3(12, 19, 0));
     expectNear(hierarchyTest().getLight()->getPosition(), Vector3(100 * std::sin(1.0f), 100 * std::cos(1.0f), 100));
     expectNear(hierarchyTest().getCamera()->getPosition(), Vector3(50, 0, 0));
+}
+
+TEST(UglyObject, TheCameraOrbitsAtRadius80AndTheSmokeIsSetUpInOrder)
+{
+    Kova::UglyObject& effect = uglyObject();
+    for (float t : {0.0f, 1.0f, 2.5f, 2.0f * PI / 0.6f}) {
+        SCOPED_TRACE(t);
+        effectFrame(effect, t);
+        const Vector3 eye = effect.getCamera()->getPosition();
+        expectNear(eye, Vector3(80 * std::sin(0.6f * t), 30, 80 * std::cos(0.6f * t)));
+        EXPECT_NEAR(std::hypot(eye.x, eye.z), 80.0f, 1e-3f);
+        expectNear(effect.getCamera()->getTarget(), Vector3(0, 10, 0));
+        expectNear(effect.getLight2()->getPosition(),
+                   Vector3(700 * std::sin(2.2f * t), 1000 * std::sin(2.4f * t), 1000 * std::cos(2.2f * t)), 1e-2f);
+    }
+    // One lap brings the camera back to where it started.
+    expectNear(effect.getCamera()->getPosition(), Vector3(0, 30, 80), 1e-2f);
+    expectNear(effect.getLight1()->getPosition(), Vector3(0, 1000, 0));
+    EXPECT_FLOAT_EQ(effect.getModel()->getScale().x, 0.1f);
+    const ParticleSystem& smoke = *effect.getSmoke();
+    EXPECT_EQ(smoke.getName(), "Smoke");
+    // The variance was set while the size was still 0.2, which limits it.
+    EXPECT_FLOAT_EQ(smoke.getSizeVariance(), 0.2f);
+    EXPECT_FLOAT_EQ(smoke.getSize(), 4.0f);
+    EXPECT_FLOAT_EQ(smoke.getEnergy(), 20.0f);
+    EXPECT_FLOAT_EQ(smoke.getGravity(), -10.0f);
+    EXPECT_FLOAT_EQ(smoke.getEmissionRate(), 0.2f);
+    ASSERT_TRUE(smoke.getTexture().isValid());
+    EXPECT_EQ(smoke.getTexture()->getName(), "particle04.jpg");
 }
 
 TEST(StaticTunnel, KnottedTubeCountsAndTheCameraOnThePath)
