@@ -20,10 +20,12 @@
 #include "zds/ZDS_EffectManager.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -201,7 +203,18 @@ void PatternEffect::render(float)
 {
     RenderContextBase* context = getRenderContext();
     RenderTarget* target = getRenderer()->getRenderTarget();
-    for (const Rect& rect : rects) {
+    const int width = int(target->getWidth());
+    const int height = int(target->getHeight());
+    for (const Rect& r : rects) {
+        // Clipped to the target: a viewport may not reach outside it.
+        const int left = std::max(r.x, 0);
+        const int top = std::max(r.y, 0);
+        const int right = std::min(r.x + r.width, width);
+        const int bottom = std::min(r.y + r.height, height);
+        if (right <= left || bottom <= top) {
+            continue;
+        }
+        const Rect rect{left, top, right - left, bottom - top, r.color};
         context->setViewport(Viewport(false, float(rect.x), float(rect.y), float(rect.width), float(rect.height)));
         context->setClearColor(rect.color);
         context->clear(true, false, 0, false);
@@ -293,8 +306,31 @@ void useOwnPictures()
     fs::create_directories("misc", error);
 }
 
+// The engine writes colour PNGs only; grey ones are written here with libpng.
+void writeGreyPng(const Image& image, const std::string& fileName)
+{
+    FILE* file = std::fopen(fileName.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << fileName;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height(); ++y) {
+        png_write_row(png, image.data() + std::size_t(y) * image.width());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
 void writePicture(const Image& image, const std::string& fileName)
 {
+    if (image.getType() == IMAGETYPE_L8) {
+        writeGreyPng(image, fileName);
+        return;
+    }
     Image copy(image);
     ASSERT_TRUE(ImageManager::instance().write(copy, fileName)) << fileName;
 }
