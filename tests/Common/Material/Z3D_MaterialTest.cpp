@@ -300,6 +300,9 @@ TEST_F(MaterialManagerTest, GetMaterialReadsTheFileEveryTime)
 {
     shaders->loadShaders();
     MaterialManager manager;
+    // The run folder's "materials" is linked in: the test writes into a folder of its own, never
+    // over the production's plane.xml.
+    std::filesystem::remove("materials");
     std::filesystem::create_directories("materials");
     std::ofstream("materials/plane.xml") << kPlane;
 
