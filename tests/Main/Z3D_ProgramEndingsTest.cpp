@@ -1,0 +1,101 @@
+// The program's endings, each in a copy of the run folder: a close during the show (a
+// termination signal arrives as one) shuts everything down in order and exits 0; a failure at
+// start-up exits 1 with its message as the log's last line; the end of the show exits 0 after
+// stopping the sound, without the engine's shut-down.
+#include "Main/Z3D_ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Zelk3D::TestSupport;
+
+namespace {
+
+// A timeline without layers: the start-up and the show's clock without any effect, so that
+// these tests follow the program's own steps.
+const char* const kEmptyTimeline = "<Timeline/>\n";
+
+// The engine's shut-down lines, in their order.
+const std::vector<std::string> kShutdownLines = {
+    "[CORE] Closing SoundManagerDX thread", "[CORE] Shutting down engine", "[CORE] Destroying renderer",
+    "[CORE] Destroying window", "[CORE] Destroying render context"};
+
+const std::vector<std::string> kStartupLines = {
+    "[CORE] Engine created", "[CORE] Configuring engine", "[CORE] Dimensions: 160x120 Windowed",
+    "[CORE] SoundManager created", "[CORE] Creating SoundManagerDX thread", "[CORE] Creating demo effects"};
+
+std::string lastLine(const std::string& log)
+{
+    std::string text = log;
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text.substr(text.find_last_of('\n') + 1);
+}
+
+TEST(ProgramEndings, ACloseDuringTheShowShutsDownInOrderAndExitsZero)
+{
+    prepareRunCopy({"demo.xml", "config.xml"});
+    writeText("demo.xml", kEmptyTimeline);
+    writeText("config.xml", configAtSize(160, 120));
+    const ProgramRun run = runProgram(120.0, [](const std::string& log) {
+        return log.find("[CORE] Creating demo effects\n") != std::string::npos;
+    });
+    ASSERT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 0);
+    const std::size_t started = expectInOrder(run.log, kStartupLines);
+    expectInOrder(run.log, kShutdownLines, started);
+    EXPECT_EQ(run.log.find("Finish"), std::string::npos);
+}
+
+struct Failure
+{
+    const char* what;
+    std::vector<std::string> leftOut;
+    const char* timeline;       // written as demo.xml when not null
+    std::string message;        // the log's last line
+    bool soundStarted;
+};
+
+TEST(ProgramEndings, FailuresExitOneWithTheirMessageAsTheLogsLastLine)
+{
+    const std::vector<Failure> failures = {
+        {"no config.xml", {"config.xml"}, nullptr,
+         "[CORE] Enforcement 'm_stream->good()' failed with message 'Invalid input stream state' in file '", false},
+        {"no show track", {"oggs/velmora.ogg", "demo.xml"}, kEmptyTimeline,
+         "[CORE] Exception 'Unable to open ./oggs/velmora.ogg' occurred", true},
+        {"no lyric lines", {"lyrics.txt", "demo.xml"}, kEmptyTimeline,
+         "[CORE] Unable to read the lyric lines from lyrics.txt", true},
+        {"no loading picture", {"misc/loading.png", "demo.xml"}, kEmptyTimeline, "[CORE] ", true},
+        {"a binding to an unknown effect", {"demo.xml"},
+         "<Timeline>\n  <SpectrumBinding Min=\"0\" Max=\"1\" Frequency=\"0\">\n"
+         "    <Param Effect=\"Nobody\" Name=\"Punch\" Type=\"Float\"/>\n  </SpectrumBinding>\n</Timeline>\n",
+         "[CORE] Enforcement 'effect' failed with message 'Unknown effect for spectrum binding' in file '", true},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        TemporaryWorkingFolder folder;
+        std::vector<std::string> leftOut = failure.leftOut;
+        leftOut.push_back("config.xml");
+        prepareRunCopy(leftOut);
+        if (failure.timeline) {
+            writeText("demo.xml", failure.timeline);
+        }
+        if (failure.message.find("config.xml") == std::string::npos && std::string(failure.what) != "no config.xml") {
+            writeText("config.xml", configAtSize(160, 120));
+        }
+        const ProgramRun run = runProgram(120.0);
+        ASSERT_TRUE(run.exited) << run.log;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(lastLine(run.log).rfind(failure.message, 0), 0u) << lastLine(run.log);
+        EXPECT_EQ(run.log.find("[CORE] SoundManager created") != std::string::npos, failure.soundStarted);
+        // The sound thread, where it ran, is stopped before the program ends; the engine is not
+        // shut down.
+        EXPECT_EQ(countOf(run.log, "[CORE] Closing SoundManagerDX thread\n"), failure.soundStarted ? 1u : 0u);
+        EXPECT_EQ(run.log.find("[CORE] Shutting down engine"), std::string::npos);
+    }
+}
+
+}  // namespace
