@@ -1,16 +1,21 @@
-// The loading screen on the device, offscreen: the picture fills the window (its four corners'
-// colours in the window's four corners, whatever the window's shape), the title's lettering
-// shows, and the quad and the texture stay in their managers' caches.
+// The loading screen on the device, offscreen: the quad and the texture it leaves in their
+// managers' caches draw the picture over the whole window (its four corners' colours in the
+// window's four corners, whatever the window's shape) with the title's lettering.
 #include "Main/Z3D_EngineChild.h"
 #include "Main/Z3D_LoadingScreen.h"
 
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
+#include "Common/Geometry/Z3D_Surface.h"
+#include "Common/Material/Z3D_Material.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Common/Texture/Z3D_TextureManager.h"
 #include "DX9/Z3D_RenderContextDX9.h"
 #include "Platform/GfxDevice.h"
 #include "Platform/GfxResources.h"
+#include "Image/Z3D_Image.h"
+#include "Image/Z3D_ImageManager.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Zelk3D;
@@ -63,38 +69,55 @@ void expectNear(const Rgb& seen, const Rgb& expected, const char* where)
     EXPECT_NEAR(seen.b, expected.b, 6) << where;
 }
 
-// The loading picture's corners: violet at the top left, blue-violet at the top right, blue at
-// the bottom left, teal at the bottom right.
-constexpr Rgb kTopLeft{70, 20, 90};
-constexpr Rgb kTopRight{90, 20, 120};
-constexpr Rgb kBottomLeft{0, 20, 140};
-constexpr Rgb kBottomRight{20, 90, 170};
+// The loading picture's texel under a point of the window given as fractions of its size.
+Rgb pictureAt(const Image& picture, double fx, double fy)
+{
+    const int x = int(fx * picture.width());
+    const int y = int(fy * picture.height());
+    const std::uint8_t* p = picture.data() + (std::size_t(y) * picture.width() + x) * picture.getBytesPerPixel();
+    return {p[0], p[1], p[2]};
+}
 
 void showAndCheck(int width, int height)
 {
     startDemoEngine(width, height);
     showLoadingScreen();
+    // The engine's frame ends by clearing the window for the next one, so the quad the loading
+    // screen left in the cache is drawn once more, as the loading screen drew it, and read back.
+    SharedPtr<Surface> quad = getGeometryManager()->lookup("LoadingQuad");
+    ASSERT_TRUE(quad.isValid());
+    ASSERT_TRUE(quad->getMaterial().isValid());
+    EXPECT_EQ(quad->getMaterial()->getName(), "LoadingScreen");
+    EXPECT_EQ(quad->getMaterial()->getShader(), "Overlay");
+    getRenderer()->clearViewport();
+    getRenderer()->renderOverlay(*quad);
 
     int w = 0, h = 0;
     const std::vector<Rgb> pixels = readWindow(w, h);
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
-    auto at = [&](int x, int y) { return pixels[std::size_t(y) * w + x]; };
-    expectNear(at(0, 0), kTopLeft, "top left");
-    expectNear(at(w - 1, 0), kTopRight, "top right");
-    expectNear(at(0, h - 1), kBottomLeft, "bottom left");
-    expectNear(at(w - 1, h - 1), kBottomRight, "bottom right");
+    auto at = [&](double fx, double fy) { return pixels[std::size_t(fy * h) * w + std::size_t(fx * w)]; };
+    // Near each corner of the window, the picture near its own corner (the picture's edge
+    // texels blend with the opposite edge's, so the very corners are left out).
+    SharedPtr<Image> picture = ImageManager::instance().load(".\\misc\\loading.png");
+    ASSERT_TRUE(picture.isValid());
+    ASSERT_EQ(picture->getBytesPerPixel(), 3);
+    for (double fy : {0.02, 0.5, 0.98}) {
+        for (double fx : {0.02, 0.98}) {
+            const std::string where = "at " + std::to_string(fx) + ", " + std::to_string(fy);
+            expectNear(at(fx, fy), pictureAt(*picture, fx, fy), where.c_str());
+        }
+    }
     // The title's pale lettering across the upper middle.
     int lettering = 0;
     for (int y = h / 5; y < h / 2; ++y) {
         for (int x = 0; x < w; ++x) {
-            const Rgb p = at(x, y);
+            const Rgb p = pixels[std::size_t(y) * w + x];
             lettering += p.r > 200 && p.g > 200;
         }
     }
     EXPECT_GT(lettering, w * h / 100);
 
-    EXPECT_TRUE(getGeometryManager()->lookup("LoadingQuad").isValid());
     EXPECT_TRUE(getTextureManager()->lookup(".\\misc\\loading.png").isValid());
 }
 

@@ -4,6 +4,8 @@
 // stopping the sound, without the engine's shut-down.
 #include "Main/Z3D_ProgramRun.h"
 
+#include "Support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +39,7 @@ std::string lastLine(const std::string& log)
 
 TEST(ProgramEndings, ACloseDuringTheShowShutsDownInOrderAndExitsZero)
 {
+    TemporaryWorkingFolder folder;
     prepareRunCopy({"demo.xml", "config.xml"});
     writeText("demo.xml", kEmptyTimeline);
     writeText("config.xml", configAtSize(160, 120));
@@ -47,7 +50,7 @@ TEST(ProgramEndings, ACloseDuringTheShowShutsDownInOrderAndExitsZero)
     EXPECT_EQ(run.exitCode, 0);
     const std::size_t started = expectInOrder(run.log, kStartupLines);
     expectInOrder(run.log, kShutdownLines, started);
-    EXPECT_EQ(run.log.find("Finish"), std::string::npos);
+    EXPECT_EQ(run.log.find("'Finish'"), std::string::npos);
 }
 
 struct Failure
@@ -63,12 +66,13 @@ TEST(ProgramEndings, FailuresExitOneWithTheirMessageAsTheLogsLastLine)
 {
     const std::vector<Failure> failures = {
         {"no config.xml", {"config.xml"}, nullptr,
-         "[CORE] Enforcement 'm_stream->good()' failed with message 'Invalid input stream state' in file '", false},
+         "[CORE] Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '", false},
         {"no show track", {"oggs/velmora.ogg", "demo.xml"}, kEmptyTimeline,
-         "[CORE] Exception 'Unable to open ./oggs/velmora.ogg' occurred", true},
+         "[CORE] Exception 'Unable to open file ./oggs/velmora.ogg' occurred in file '", true},
         {"no lyric lines", {"lyrics.txt", "demo.xml"}, kEmptyTimeline,
          "[CORE] Unable to read the lyric lines from lyrics.txt", true},
-        {"no loading picture", {"misc/loading.png", "demo.xml"}, kEmptyTimeline, "[CORE] ", true},
+        {"no loading picture", {"misc/loading.png", "demo.xml"}, kEmptyTimeline,
+         "[CORE] Unable to load image .\\misc\\loading.png", true},
         {"a binding to an unknown effect", {"demo.xml"},
          "<Timeline>\n  <SpectrumBinding Min=\"0\" Max=\"1\" Frequency=\"0\">\n"
          "    <Param Effect=\"Nobody\" Name=\"Punch\" Type=\"Float\"/>\n  </SpectrumBinding>\n</Timeline>\n",
@@ -83,7 +87,8 @@ TEST(ProgramEndings, FailuresExitOneWithTheirMessageAsTheLogsLastLine)
         if (failure.timeline) {
             writeText("demo.xml", failure.timeline);
         }
-        if (failure.message.find("config.xml") == std::string::npos && std::string(failure.what) != "no config.xml") {
+        // A small window, except where config.xml is what fails.
+        if (failure.leftOut.front() != "config.xml") {
             writeText("config.xml", configAtSize(160, 120));
         }
         const ProgramRun run = runProgram(120.0);

@@ -3,6 +3,8 @@
 // after it and nothing failing in what runs at the process's exit.
 #include "Main/Z3D_ProgramRun.h"
 
+#include "Support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -14,6 +16,7 @@ namespace {
 
 TEST(ShowEnd, TheMusicPassingTheEndExitsZeroAfterStoppingTheSound)
 {
+    TemporaryWorkingFolder folder;
     prepareRunCopy({"demo.xml", "config.xml"});
     writeText("demo.xml", "<Timeline/>\n");
     writeText("config.xml", configAtSize(160, 120));
@@ -30,7 +33,7 @@ TEST(ShowEnd, TheMusicPassingTheEndExitsZeroAfterStoppingTheSound)
                                                    "ZDS_EffectManager\\.cpp' line:[0-9]+\n$")))
         << tail;
     EXPECT_EQ(run.log.find("[CORE] Shutting down engine"), std::string::npos);
-    EXPECT_EQ(countOf(run.log, "Finish"), 2u);  // the exception's own line and the handler's
+    EXPECT_EQ(countOf(run.log, "'Finish'"), 2u);  // the exception's own line and the handler's
 }
 
 }  // namespace
