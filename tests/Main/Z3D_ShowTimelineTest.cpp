@@ -1,10 +1,13 @@
 // The show's timeline, demo.xml as the build wrote it, read by the effect manager against the
-// show's 26 effect names and their parameters: every event, binding and interpolation resolves,
+// show's 26 effects as the demo main builds them (in registry order): every event, binding and interpolation resolves,
 // every effect is used, the events of a layer follow each other without overlapping, one filter
 // runs at a time, overlays lie in layers after the scenes they cover, every time is on a beat of
 // 128 BPM, and the show holds a picture up to its end.
+#include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_EngineChild.h"
 #include "Main/Z3D_Lyrics.h"
+
+#include "Kova/Kova_FilterEffects.h"
 
 #include "Support/TestFolder.h"
 #include "zds/ZDS_Effect.h"
@@ -17,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,58 +34,27 @@ constexpr float kEndTime = 155.0f;
 
 enum Kind { SCENE, OVERLAY, FILTER };
 
-struct Table
+// The registry's order: the five lyric captions, the title, the greetings, the morpher, the
+// scenes, tunnels, harmonics, blob tunnel and plasma, the frames, the flash, the filters.
+std::vector<std::string> registryOrder(const LyricLines& lyrics)
 {
-    std::string name;
-    Kind kind;
-    std::vector<std::string> floats;
-    std::vector<std::string> vectors;
-};
-
-// The show's effects in registry order, with their parameters: what the timeline may name.
-std::vector<Table> showEffects(const LyricLines& lyrics)
-{
-    std::vector<Table> table;
-    for (const std::string& line : lyrics) {
-        table.push_back({line, OVERLAY, {"Hop"}, {}});
+    std::vector<std::string> names(lyrics.begin(), lyrics.end());
+    for (const char* name : {"Sollmira", "Greets", "Morpher", "Environment", "Squidy", "UglyObject", "HierarchyTest",
+                             "StaticTunnel", "Harmonics", "BlobTunnel", "Plasma", "Frame", "Frame2", "Frame3",
+                             "Frame4", "Flash", "Radial blur", "Blur", "Glow", "Brightness", "Mosaic"}) {
+        names.push_back(name);
     }
-    table.push_back({"Sollmira", OVERLAY, {"Intensity"}, {}});
-    table.push_back({"Greets", OVERLAY, {"Brightness"}, {}});
-    table.push_back({"Morpher", SCENE, {}, {}});
-    table.push_back({"Environment", SCENE, {"Punch", "Camera Roll"}, {"Camera Target", "Camera Pos"}});
-    table.push_back({"Squidy", SCENE, {"Punch"}, {}});
-    table.push_back({"UglyObject", SCENE, {"Target", "Pos"}, {}});
-    table.push_back({"HierarchyTest", SCENE, {"TorusScale"}, {}});
-    table.push_back({"StaticTunnel", SCENE, {}, {}});
-    table.push_back({"Harmonics", SCENE, {"Strengt", "Movement", "Displace 1", "Displace 2", "Displace 3"}, {}});
-    table.push_back({"BlobTunnel", SCENE, {"IsoValue"}, {}});
-    table.push_back({"Plasma", SCENE, {"Radius 1", "Radius 2", "Height", "Movement A", "Movement B"}, {}});
-    for (const char* frame : {"Frame", "Frame2", "Frame3", "Frame4"}) {
-        table.push_back({frame, OVERLAY, {}, {}});
-    }
-    table.push_back({"Flash", OVERLAY, {"Strength"}, {}});
-    table.push_back({"Radial blur", FILTER, {"Zoom Factor", "X Center", "Y Center"}, {}});
-    table.push_back({"Blur", FILTER, {"Strength"}, {}});
-    table.push_back({"Glow", FILTER, {"CutOff", "Strength"}, {}});
-    table.push_back({"Brightness", FILTER, {"Value"}, {}});
-    table.push_back({"Mosaic", FILTER, {"X Mosaic", "Y Mosaic"}, {}});
-    return table;
+    return names;
 }
 
-// An effect with a name and parameters of the table, drawing nothing.
-class NamedEffect : public Effect
+// Filters draw nothing; scenes draw a scene of their own; overlays draw over them.
+Kind kindOf(Effect* effect)
 {
-public:
-    explicit NamedEffect(const Table& row) : Effect(row.name)
-    {
-        for (const std::string& name : row.floats) {
-            addFloatParam(name, 0.0f, 1.0f, 0.0f);
-        }
-        for (const std::string& name : row.vectors) {
-            addVector3Param(name, Vector3(0.0f, 0.0f, 0.0f));
-        }
+    if (dynamic_cast<::Kova::FilterEffect*>(effect)) {
+        return FILTER;
     }
-};
+    return effect->getScene().isValid() ? SCENE : OVERLAY;
+}
 
 bool onBeat(float time)
 {
@@ -100,14 +71,17 @@ struct Placed
 TEST(ShowTimeline, EveryNameResolvesEveryEffectIsUsedAndEveryTimeIsOnABeat)
 {
     runAlone([] {
-        startDemoEngine(64, 48);
+        startDemoEngine(320, 240);
         const LyricLines lyrics = readLyricLines("lyrics.txt");
-        const std::vector<Table> table = showEffects(lyrics);
-        std::vector<std::unique_ptr<NamedEffect>> effects;
+        const DemoEffects effects(lyrics);
+        const std::vector<std::string> names = registryOrder(lyrics);
+        ASSERT_EQ(effects.size(), int(names.size()));
+        ASSERT_EQ(EffectManager::instance().getNumEffects(), int(names.size()));
         std::map<std::string, Kind> kinds;
-        for (const Table& row : table) {
-            effects.push_back(std::make_unique<NamedEffect>(row));
-            kinds[row.name] = row.kind;
+        for (int i = 0; i < int(names.size()); ++i) {
+            Effect* effect = EffectManager::instance().getEffect(i);
+            EXPECT_EQ(effect->getName(), names[std::size_t(i)]) << "index " << i;
+            kinds[effect->getName()] = kindOf(effect);
         }
         EffectManager& manager = EffectManager::instance();
         manager.load("demo.xml");
@@ -177,9 +151,9 @@ TEST(ShowTimeline, EveryNameResolvesEveryEffectIsUsedAndEveryTimeIsOnABeat)
             }
         }
         EXPECT_TRUE(floatKind && vectorKind && linear && smooth && syncs);
-        EXPECT_EQ(used.size(), table.size());
-        for (const Table& row : table) {
-            EXPECT_TRUE(used.count(row.name)) << row.name << " is never shown";
+        EXPECT_EQ(used.size(), names.size());
+        for (const std::string& name : names) {
+            EXPECT_TRUE(used.count(name)) << name << " is never shown";
         }
         // A picture up to the show's last frame.
         EXPECT_GE(end, kEndTime);
