@@ -70,7 +70,8 @@ std::string configAtSize(int width, int height)
     return config;
 }
 
-ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std::string&)>& signalWhen, int signal)
+ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std::string&)>& signalWhen, int signal,
+                      const Environment& environment)
 {
     const std::string program = (runFolder() / "zelk3d").string();
     const auto start = std::chrono::steady_clock::now();
@@ -78,6 +79,9 @@ ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std:
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        for (const auto& [name, value] : environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }

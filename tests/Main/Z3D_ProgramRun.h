@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zelk3D::TestSupport {
@@ -30,10 +31,13 @@ struct ProgramRun
     std::string log;        // log.txt afterwards
 };
 
-// Starts the program and waits at most timeoutSeconds for its end (then kills it). While it
-// runs, log.txt is read every 50 ms; the first time signalWhen says yes, the signal is sent.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Starts the program (with the variables added to its environment) and waits at most
+// timeoutSeconds for its end (then kills it). While it runs, log.txt is read every 50 ms; the
+// first time signalWhen says yes, the signal is sent.
 ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std::string& log)>& signalWhen = {},
-                      int signal = SIGTERM);
+                      int signal = SIGTERM, const Environment& environment = {});
 
 // The positions of the lines (each followed by a line break) in the log, in order; fails the
 // test for a missing or misplaced line. Returns where the last one ends.
