@@ -168,7 +168,8 @@ Greets::~Greets() {}
 void Greets::render(float t)
 {
     const float b = t / 120.0f * 199.0f;
-    const int index = int(b) % NUM_PICTURES;
+    // A local time is never negative on the timeline; the index stays a valid one regardless.
+    const int index = ((int(b) % NUM_PICTURES) + NUM_PICTURES) % NUM_PICTURES;
     const float f = std::sin(float(M_PI) * fraction(b)) * m_brightness->getValue();
     Material& material = *m_quad->getMaterial();
     material.setLayerTexture(0, m_textures[std::size_t(index)]);

@@ -323,6 +323,18 @@ TEST_F(FilterOverPattern, AfterStopTheFrameGoesOutUnfiltered)
     EXPECT_TRUE(near(show.frameAt(3.0f).at(10, 10), rgb(204, 204, 204)));
 }
 
+TEST_F(FilterOverPattern, AnEffectStartedAndStoppedWithinOneFrameLeavesNoFilter)
+{
+    Kova::Brightness brightness;
+    param(brightness, "Value").setValue(0.5f);
+    EffectShow show(std::vector<EffectShow::Event>{{&brightness, 1.0f, 1.1f}});
+    pattern().fill(Color4(0.8f, 0.8f, 0.8f, 1.0f));
+    show.frameAt(0.5f);
+    show.playTo(1.5f);
+    EXPECT_EQ(EffectManager::instance().getFilter(), nullptr);
+    EXPECT_TRUE(near(show.frame().at(10, 10), rgb(204, 204, 204)));
+}
+
 TEST_F(FilterOverPattern, OverlappingFilterEffectsTheLastStartedFiltersAndTheFirstToStopClears)
 {
     Kova::Brightness first;

@@ -117,6 +117,11 @@ TEST_F(OverlayEffects, AFrameKeepsTheShowWhereWhiteAndBlacksItWhereTheBorderIsBl
     EXPECT_EQ(frame.getName(), "Frame");
     EXPECT_EQ(frame.getQuad()->getMaterial()->getShader(), "MulOverlay");
     EXPECT_NE(frame.getTexture().get(), white.getTexture().get());
+    {
+        Kova::Overlay again("Frame");
+        EXPECT_EQ(again.getTexture().get(), frame.getTexture().get()) << "the same picture, cached";
+        EXPECT_NE(again.getQuad().get(), frame.getQuad().get()) << "a quad of its own";
+    }
     const std::uint32_t show = rgb(51, 153, 102);
     pattern().fill(Color4(0.2f, 0.6f, 0.4f, 1.0f));
     {

@@ -1,6 +1,6 @@
 // The demo's flat pictures as the build leaves them in the run folder: each loads with the type
-// and size the effects need, sides of powers of two, no pixel in the colour key, no PNG
-// transparency chunk; the credits pictures fit the morpher's 5000 particles.
+// and size the effects need (sides of powers of two for the textures, 100 x 25 for the credits
+// the morpher lays out one unit apart), no pixel in the colour key, no PNG transparency chunk.
 #include "Kova_EffectTestSupport.h"
 
 #include "Image/Z3D_Image.h"
@@ -39,12 +39,15 @@ TEST(PictureContent, EveryPictureIsInTheRunFolderWithItsTypeAndSize)
 
         SharedPtr<Image> image = ImageManager::instance().load(".\\misc\\" + name + ".png");
         ASSERT_TRUE(image.isValid());
-        EXPECT_TRUE(powerOfTwo(image->width()) && powerOfTwo(image->height()))
-            << image->width() << "x" << image->height();
         const bool credits = name.rfind("credits", 0) == 0;
         EXPECT_EQ(image->getType(), credits ? IMAGETYPE_R8G8B8A8 : IMAGETYPE_R8G8B8);
         if (credits) {
-            EXPECT_LE(image->width() * image->height(), 5000);
+            // Particles, one unit apart; never a texture.
+            EXPECT_EQ(image->width(), 100);
+            EXPECT_EQ(image->height(), 25);
+        } else {
+            EXPECT_TRUE(powerOfTwo(image->width()) && powerOfTwo(image->height()))
+                << image->width() << "x" << image->height();
         }
         const int bytesPerPixel = image->getBytesPerPixel();
         int keyed = 0;
@@ -52,7 +55,7 @@ TEST(PictureContent, EveryPictureIsInTheRunFolderWithItsTypeAndSize)
         for (int i = 0; i < image->width() * image->height(); ++i) {
             const std::uint8_t* p = image->data() + i * bytesPerPixel;
             keyed += p[0] == COLOR_KEY[0] && p[1] == COLOR_KEY[1] && p[2] == COLOR_KEY[2];
-            lit += p[0] > 128 || p[1] > 128 || p[2] > 128;
+            lit += p[0] > 60 || p[1] > 60 || p[2] > 60;
         }
         EXPECT_EQ(keyed, 0);
         EXPECT_GT(lit, 0) << "something shows";

@@ -2,8 +2,9 @@
 // (their texts read from data/lyrics.txt, the one place the show keeps them), the four frames
 // for the multiplying overlay, the thirteen greetings and the five credits pictures that the
 // particle morpher turns into particles. Lettering is FreeType text from the DejaVu faces; the
-// rest is drawn procedurally. Every picture is a power of two on each side and holds no pixel
-// of the colour key.
+// rest is drawn procedurally. The credits pictures, which the morpher reads as particles and never
+// as textures, are 100 x 25; every other picture is a power of two on each side. None holds a
+// pixel of the colour key.
 //
 // Usage: picturegen <output folder> <lyrics file>
 #include "ContentPicture.h"
@@ -272,11 +273,14 @@ int main(int argc, char** argv)
                  misc / ("greet" + std::to_string(n + 1) + ".png"));
         }
 
-        // 128 x 32 = 4096 particles each, under the morpher's 5000.
+        // 100 x 25 pixels: the morpher lays them one unit apart, 2500 particles of its 5000.
+        // Each particle's sprite overlaps its neighbours' several times over and the particles
+        // add up, so the lettering is dim here to stay short of white on screen.
         for (int n = 0; n < 5; ++n) {
             const Rgb tint = hue(0.55f + float(n) / 10.0f);
-            save(glowingText(fitText("DejaVuSans-Bold.ttf", kCredits[n], 120, 26), 128, 32, 4,
-                             Rgb{0.6f + 0.4f * tint.r, 0.6f + 0.4f * tint.g, 0.6f + 0.4f * tint.b}, tint, 1, 1.2f),
+            const Rgb letters{0.25f + 0.2f * tint.r, 0.25f + 0.2f * tint.g, 0.25f + 0.2f * tint.b};
+            const Rgb glow{0.3f * tint.r, 0.3f * tint.g, 0.3f * tint.b};
+            save(glowingText(fitText("DejaVuSans-Bold.ttf", kCredits[n], 96, 21), 100, 25, 4, letters, glow, 1, 1.2f),
                  misc / ("credits" + std::to_string(n + 1) + ".png"));
         }
     } catch (const std::exception& e) {
