@@ -11,6 +11,7 @@
 #include "Common/Material/Z3D_MaterialManager.h"
 #include "Common/Render/Z3D_RenderPassManager.h"
 #include "Common/Render/Z3D_Renderer.h"
+#include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Model.h"
 #include "Common/Scene/Z3D_ParticleSystem.h"
 #include "Common/Scene/Z3D_ParticleSystemManager.h"
@@ -50,18 +51,12 @@ struct Rgb
     int r, g, b;
 };
 
-// A camera at (0, 0, -5) looking along +z, with +x to the right and +y up on the screen.
+// The matrices of the scene's camera, which looks from (0, 0, -5) at the origin: +x to the right
+// and +y up on the screen.
 struct Eye
 {
     Matrix4f view;
     Matrix4f projection;
-
-    Eye()
-    {
-        view = Matrix4f::IDENTITY;
-        view[3] = Vector4(0, 0, 5, 1);
-        projection.setPerspective(1.6f, 1.6f, 0.1f, 100.0f);
-    }
 
     // The window pixel where the world point lands.
     void pixelOf(const Vector3& world, int& px, int& py) const
@@ -155,6 +150,12 @@ protected:
     void SetUp() override
     {
         scene = Scene::create("Sky");
+        camera = scene->root()->createCamera("Eye");
+        camera->setPosition(0.0f, 0.0f, -5.0f);
+        camera->setFieldOfView(1.6f);
+        camera->setNearPlane(0.1f);
+        camera->setFarPlane(100.0f);
+        scene->setActiveCamera(camera);
         renderer->setLightsEnabled(false);
         timer->setTime(0.0f);
         white = columnsTexture("White", [](int) { return Rgb{255, 255, 255}; });
@@ -162,6 +163,7 @@ protected:
 
     void TearDown() override
     {
+        camera = SharedPtr<Camera>();
         scene = SharedPtr<Scene>();
         SceneManager::instance().clear();
     }
@@ -194,8 +196,9 @@ protected:
         resetFrame();
         renderer->resetObjectCounts();
         renderer->resetVertexCounts();
-        renderer->setViewMatrix(eye.view);
-        renderer->setProjectionMatrix(eye.projection);
+        camera->updateMatrices();
+        eye.view = camera->getViewMatrix();
+        eye.projection = camera->getProjectionMatrix();
         scene->render();
         return readPixels();
     }
@@ -206,6 +209,7 @@ protected:
     static inline std::unique_ptr<Renderer> renderer;
     static inline std::unique_ptr<ManualTimer> timer;
     SharedPtr<Scene> scene;
+    SharedPtr<Camera> camera;
     SharedPtr<Texture> white;
     Eye eye;
 };

@@ -12,10 +12,39 @@
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Texture/Z3D_Texture.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <iterator>
 #include <sstream>
+
+// Every allocation of this test program is counted, so that a test can tell that a stretch of
+// work allocated nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+// Kept out of line: inlined, the compiler would see memory from new handed to free.
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace Zelk3D::TestSupport {
 namespace {
@@ -488,7 +517,9 @@ TEST_F(ParticleSystemTest, TwoRunsWithTheSameSeedAndStepsGiveTheSameArrays)
 
 TEST_F(ParticleSystemTest, ASteadyStateReusesItsRecords)
 {
+    const long atStart = g_allocations.load();
     SharedPtr<ParticleSystem> system = scene->createParticleSystem("Steady");
+    ASSERT_GT(g_allocations.load() - atStart, 0) << "the allocation counter counts nothing";
     system->setEmissionRate(2.0f);
     system->update(0.0f);
     for (int frame = 1; frame <= 600; ++frame) {
@@ -497,6 +528,12 @@ TEST_F(ParticleSystemTest, ASteadyStateReusesItsRecords)
     // About 1000 a second living up to 1.5 s: the first block of 5000 is never exhausted.
     EXPECT_GT(system->getLiveCount(), 500);
     EXPECT_EQ(system->getPoolSize(), 5000);
+    // And the frames of the steady state allocate nothing at all.
+    const long before = g_allocations.load();
+    for (int frame = 601; frame <= 660; ++frame) {
+        system->update(frame * STEP);
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
 }
 
 std::string written(ParticleSystem& system)
