@@ -1,7 +1,7 @@
 // The program's endings, each in a copy of the run folder: a close during the show (a
 // termination signal arrives as one) shuts everything down in order and exits 0; a failure at
-// start-up exits 1 with its message as the log's last line; the end of the show exits 0 after
-// stopping the sound, without the engine's shut-down.
+// start-up exits 1 with its message logged by the entry point's handler after the sound thread
+// is closed, without the engine's shut-down. (The end of the show is the whole-show test's.)
 #include "Main/Z3D_ProgramRun.h"
 
 #include "Support/TestFolder.h"
@@ -28,15 +28,6 @@ const std::vector<std::string> kStartupLines = {
     "[CORE] Engine created", "[CORE] Configuring engine", "[CORE] Dimensions: 160x120 Windowed",
     "[CORE] SoundManager created", "[CORE] Creating SoundManagerDX thread", "[CORE] Creating demo effects"};
 
-std::string lastLine(const std::string& log)
-{
-    std::string text = log;
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    return text.substr(text.find_last_of('\n') + 1);
-}
-
 TEST(ProgramEndings, ACloseDuringTheShowShutsDownInOrderAndExitsZero)
 {
     TemporaryWorkingFolder folder;
@@ -58,11 +49,11 @@ struct Failure
     const char* what;
     std::vector<std::string> leftOut;
     const char* timeline;       // written as demo.xml when not null
-    std::string message;        // the log's last line
+    std::string message;        // the start of the handler's line
     bool soundStarted;
 };
 
-TEST(ProgramEndings, FailuresExitOneWithTheirMessageAsTheLogsLastLine)
+TEST(ProgramEndings, FailuresExitOneWithTheirMessageLoggedByTheHandler)
 {
     const std::vector<Failure> failures = {
         {"no config.xml", {"config.xml"}, nullptr,
@@ -94,7 +85,15 @@ TEST(ProgramEndings, FailuresExitOneWithTheirMessageAsTheLogsLastLine)
         const ProgramRun run = runProgram(120.0);
         ASSERT_TRUE(run.exited) << run.log;
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(lastLine(run.log).rfind(failure.message, 0), 0u) << lastLine(run.log);
+        // The handler's line comes after the exception's own lines (and after the sound thread
+        // is closed); what the process's exit then clears may follow it.
+        const std::size_t error = run.log.rfind("\n[ERROR] ");
+        const std::size_t handled = run.log.find("\n" + failure.message, error == std::string::npos ? 0 : error);
+        ASSERT_NE(handled, std::string::npos) << run.log.substr(error == std::string::npos ? 0 : error, 600);
+        if (failure.soundStarted) {
+            EXPECT_EQ(run.log.rfind("\n[CORE] Closing SoundManagerDX thread\n", handled),
+                      handled - std::string("\n[CORE] Closing SoundManagerDX thread").size());
+        }
         EXPECT_EQ(run.log.find("[CORE] SoundManager created") != std::string::npos, failure.soundStarted);
         // The sound thread, where it ran, is stopped before the program ends; the engine is not
         // shut down.
