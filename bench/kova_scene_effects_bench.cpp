@@ -39,7 +39,7 @@ void startEngine()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-kova-effects-bench";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-kova-scene-effects-bench";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {

@@ -300,11 +300,9 @@ TEST_F(MaterialManagerTest, GetMaterialReadsTheFileEveryTime)
 {
     shaders->loadShaders();
     MaterialManager manager;
-    // The working folder links the run folder's "materials"; the file written here must go into
-    // a folder of the test's own, not through the link into the program's content.
-    if (std::filesystem::is_symlink("materials")) {
-        std::filesystem::remove("materials");
-    }
+    // The run folder's "materials" is linked in: the test writes into a folder of its own, never
+    // over the production's plane.xml.
+    std::filesystem::remove("materials");
     std::filesystem::create_directories("materials");
     std::ofstream("materials/plane.xml") << kPlane;
 
