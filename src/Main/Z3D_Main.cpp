@@ -1,58 +1,42 @@
-// The program's entry point: creates the engine, configures it from config.xml, runs frames
-// until Escape or a close (the window's or an interrupt or termination signal, which the window
-// layer delivers as one), then shuts the engine down in its logged order.
+// The program's entry point: runs the demo main inside the handlers that end the program. The
+// quit message (Escape, a close, or an interrupt or termination signal, which the window layer
+// delivers as one) shuts everything down in its logged order and exits 0. The end of the show
+// (a Finish) stops the sound and the post-processing operators, logs the text and exits 0,
+// leaving the rest to the process's exit. Every failure does the same but exits 1, whether it is
+// one of the engine's exceptions, the toolkit's or a standard one.
 #include "Base/Z3D_EngineBase.h"
-#include "Base/Z3D_Exceptions.h"
 #include "Base/Z3D_Log.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
-#include "Common/Render/Z3D_RenderWindowBase.h"
-#include "Common/Render/Z3D_Viewport.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_GuiException.h"
-#include "Image/Z3D_ImageManager.h"
-#include "Platform/WindowMessages.h"
+#include "Main/Z3D_DemoMain.h"
+#include "sonavex/soundmanager.h"
+#include "zds/ZDS_EffectManager.h"
+#include "zds/ZDS_Finish.h"
+
+#include <exception>
+#include <string>
 
 namespace {
 
 using namespace Zelk3D;
 
-void run()
+// Only what exists: a failure before the effect manager was made finds neither manager, and
+// building them here would start what the failure stopped.
+void stopShow()
 {
-    EngineBase::create("ZELK", 1);
-    EngineBase* engine = getEngine();
-
-    ImageManager& images = ImageManager::instance();
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        images.addSearchPath(Path(folder, '\\'));
+    if (SoundManager* sound = SoundManager::instance()) {
+        sound->closeThread();
     }
-    Config config;
-    config.load("config.xml");
-
-    engine->init();
-    engine->configure(config);
-    getRenderWindow()->setCaption("DROMELK - Sollmira!");
-    if (Viewport* viewport = getRenderWindow()->getActiveViewport()) {
-        viewport->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    if (EffectManager::exists()) {
+        EffectManager::instance().releaseOperators();
     }
-    // Input handlers are called in registration order: the GUI controller registered when the
-    // window sized its root, the console when it was brought up.
-    logMessage("Input handlers: GUI, console");
+}
 
-    // One frame, then at most one window message, until the quit message.
-    for (;;) {
-        engine->frame();
-        Platform::WindowMessage message;
-        if (Platform::peekMessage(message)) {
-            if (message.message == Platform::WM_QUIT) {
-                break;
-            }
-            Platform::dispatchMessage(message);
-        }
-    }
-
-    GUI::Controller::destroyInstance();
-    engine->shutdown();
+int fail(const std::string& message)
+{
+    stopShow();
+    logMessage(message);
+    return 1;
 }
 
 }  // namespace
@@ -60,15 +44,23 @@ void run()
 int main()
 {
     try {
-        run();
-    } catch (Zelk3D::ExceptionBase& e) {
-        Zelk3D::logMessage(e.message());
+        const int result = runDemo();
+        SoundManager::instance()->closeThread();
+        EffectManager::instance().releaseOperators();
+        GUI::Controller::destroyInstance();
+        EngineBase::instance()->shutdown();
+        return result;
+    } catch (const Finish& e) {
+        stopShow();
+        logMessage(e.message());
+        return 0;
+    } catch (const ExceptionBase& e) {
+        const int code = fail(e.message());
         e.show();
-        return 1;
-    } catch (const Zelk3D::GUI::Exception& e) {
-        // The toolkit's failures are not engine exceptions; they end the program the same way.
-        Zelk3D::logMessage(e.getMessage());
-        return 1;
+        return code;
+    } catch (const GUI::Exception& e) {
+        return fail(e.getMessage());
+    } catch (const std::exception& e) {
+        return fail(e.what());
     }
-    return 0;
 }

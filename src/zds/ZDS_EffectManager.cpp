@@ -16,6 +16,7 @@
 #include "sonavex/soundmanager.h"
 #include "zds/ZDS_Effect.h"
 #include "zds/ZDS_EffectLayer.h"
+#include "zds/ZDS_Finish.h"
 #include "zds/ZDS_Param.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ void EffectManager::update()
     }
     const float t = getTime();
     if (t > m_endTime) {
-        Z3D_THROW(GeneralException, "Finish");
+        Z3D_THROW(Finish, "Finish");
     }
     applySpectrumLevel(spectrumLevel(getPlayer()->getSpectrum(0, 2)));
     for (EffectLayer* layer : m_layers) {

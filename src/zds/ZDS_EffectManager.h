@@ -75,8 +75,9 @@ public:
 
     // Uploads textures and surfaces, runs every effect's init in registration order, seeks to 0.
     void initEffects();
-    // One frame: ends the show past the end time ("Finish"), writes the spectrum level into the
-    // bound parameters, updates every layer and notifies the observers. Nothing while not playing.
+    // One frame: ends the show past the end time (a Finish, "Finish"), writes the spectrum level
+    // into the bound parameters, updates every layer and notifies the observers. Nothing while not
+    // playing.
     void update();
     // Renders every layer's current effect, through the filter when one is set.
     void render();

@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -421,6 +423,9 @@ TEST(Program, RunsUntilASignalClosesItAndShutsDownInOrder)
     for (int signal : {SIGTERM, SIGINT}) {
         TestSupport::TemporaryWorkingFolder folder;
         TestSupport::linkRunContent();
+        // The engine's life is the subject here, not the show: a timeline without layers.
+        std::filesystem::remove("demo.xml");
+        std::ofstream("demo.xml") << "<Timeline/>\n";
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -433,7 +438,7 @@ TEST(Program, RunsUntilASignalClosesItAndShutsDownInOrder)
         bool running = false;
         for (int i = 0; i < 600 && !running; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            running = TestSupport::readFile("log.txt").find("[CORE] Input handlers: GUI, console\n") != std::string::npos;
+            running = TestSupport::readFile("log.txt").find("[CORE] Creating demo effects\n") != std::string::npos;
         }
         EXPECT_TRUE(running);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

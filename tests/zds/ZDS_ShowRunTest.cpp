@@ -10,6 +10,7 @@
 #include "sonavex/oggplayerbase.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
+#include "zds/ZDS_Finish.h"
 #include "zds/ZDS_Param.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ TEST_F(ShowRun, TheShowEndsOnTheFirstFramePast155WithoutRunningTheLayers)
     try {
         manager.update();
         FAIL() << "no exception";
-    } catch (const GeneralException& e) {
+    } catch (const Finish& e) {
         EXPECT_EQ(e.message(), std::string("Exception 'Finish' occurred in file '") + kManagerSource + "' line:" +
                                    std::to_string(TestSupport::sourceLine(kManagerSource, "\"Finish\"")));
         EXPECT_EQ(e.code(), -1);

@@ -1,0 +1,23 @@
+# Writes the show's timeline from its template: each @LYRICn@ becomes line n of the lyrics file,
+# escaped for an XML attribute, so the lyric lines are written down in one place only.
+#   cmake -DTEMPLATE=<demo.xml.in> -DLYRICS=<lyrics.txt> -DOUTPUT=<demo.xml> -P ConfigureTimeline.cmake
+file(STRINGS ${LYRICS} lines)
+list(LENGTH lines count)
+if(NOT count EQUAL 5)
+  message(FATAL_ERROR "${LYRICS} holds ${count} lines; the show has five lyric lines")
+endif()
+file(READ ${TEMPLATE} timeline)
+set(n 1)
+foreach(line ${lines})
+  string(REPLACE "&" "&amp;" line "${line}")
+  string(REPLACE "<" "&lt;" line "${line}")
+  string(REPLACE ">" "&gt;" line "${line}")
+  string(REPLACE "\"" "&quot;" line "${line}")
+  string(REPLACE "@LYRIC${n}@" "${line}" timeline "${timeline}")
+  math(EXPR n "${n} + 1")
+endforeach()
+if(timeline MATCHES "@LYRIC[0-9]+@")
+  message(FATAL_ERROR "${TEMPLATE} names a lyric line that ${LYRICS} does not have")
+endif()
+file(WRITE ${OUTPUT}.tmp "${timeline}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
