@@ -74,6 +74,8 @@ public:
     bool recomputeY();
     bool recomputeWidth();
     bool recomputeHeight();
+    // A copy of the height Dimension, for children sized like their parent's row.
+    Dimension getHeightDimension() const { return height; }
 
     // Re-owned copies keep every value, the cached ones included.
     Widget* owner = nullptr;
