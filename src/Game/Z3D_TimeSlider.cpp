@@ -1,8 +1,8 @@
 // The ruler and the needle of the timeline editor (see Z3D_TimeSlider.h).
 #include "Game/Z3D_TimeSlider.h"
 
+#include "Game/Z3D_EditorFormat.h"
 #include "Game/Z3D_TimeAxis.h"
-#include "Game/Z3D_TimelineEdit.h"
 #include "Gui/Z3D_EditorEventIds.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_GuiCursor.h"
@@ -26,14 +26,6 @@ const GColor4<float> LIGHT_GREY(0.75f, 0.75f, 0.75f, 1.0f);
 
 constexpr float NEEDLE_HALF_WIDTH = 5.0f;
 constexpr float RULER_HEIGHT = 20.0f;
-
-// "m:ss": whole minutes, then the whole seconds of the minute on two digits.
-std::string minutesSeconds(float seconds)
-{
-    const int whole = static_cast<int>(std::trunc(seconds));
-    const int secs = whole % 60;
-    return std::to_string(whole / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
-}
 
 }  // namespace
 
@@ -111,6 +103,12 @@ float TimeSlider::xToTime(float x) const
     return axisToTime(x, m_start, m_span, getAxisWidth());
 }
 
+void TimeSlider::setBeatMarks(bool bpmMode, float bpm)
+{
+    m_bpmMode = bpmMode;
+    m_bpm = bpm;
+}
+
 void TimeSlider::setTime(float time)
 {
     m_time = time;
@@ -170,7 +168,7 @@ void TimeSlider::draw(float x, float y, float depth)
     for (int i = 0; i <= m_ticks && m_ticks > 0; ++i) {
         const float tx = x0 + w * float(i) / float(m_ticks);
         renderer->drawText(tx, y + 10.0f, depth, GUI::ALIGNMENT_CENTER,
-                           minutesSeconds(m_start + m_span * float(i) / float(m_ticks)), BLACK);
+                           formatMinutesSeconds(m_start + m_span * float(i) / float(m_ticks)), BLACK);
         renderer->drawLine(tx, y, depth, tx, y + RULER_HEIGHT, BLUE);
     }
 
@@ -178,8 +176,8 @@ void TimeSlider::draw(float x, float y, float depth)
         renderer->drawLine(mx, y, 5000.0f, mx, y + 4.0f, color);
         renderer->drawLine(mx, y + 16.0f, 5000.0f, mx, y + RULER_HEIGHT, color);
     };
-    if (m_timeline && m_timeline->isBpmMode()) {
-        const int marks = static_cast<int>(std::trunc(m_timeline->getBPM() / 60.0f * m_span));
+    if (m_bpmMode) {
+        const int marks = static_cast<int>(std::trunc(m_bpm / 60.0f * m_span));
         for (int j = 0; j <= marks && marks > 0; ++j) {
             mark(x0 + w * float(j) / float(marks), j % 4 == 0 ? BLACK : BLUE);
         }

@@ -42,8 +42,12 @@ public:
     static constexpr float ORIGIN = 125.0f;
     static constexpr float MARGINS = 145.0f;
 
-    // Makes the needle as its child; the timeline editor (may be null) gives the BPM mode.
+    // Makes the needle as its child. The timeline editor (may be null) owns the slider.
     TimeSlider(const GUI::Bounds& bounds, TimelineEdit* timeline);
+
+    // The ruler's small marks: one per second, or in BPM mode one per beat.
+    void setBeatMarks(bool bpmMode, float bpm);
+    bool isBpmMode() const { return m_bpmMode; }
 
     // Current time t; EVENT_TIME_PAST_END when t lies beyond the view end; the needle follows.
     void setTime(float time);
@@ -64,6 +68,7 @@ public:
     float xToTime(float x) const;
 
     TimeNeedle* getNeedle() const { return m_needle; }
+    TimelineEdit* getTimeline() const { return m_timeline; }
 
     void onMouseUp(GUI::MouseEvent& event) override;
     void onLayout() override;
@@ -77,6 +82,8 @@ private:
 
     TimelineEdit* m_timeline;
     TimeNeedle* m_needle;
+    bool m_bpmMode = false;
+    float m_bpm = 128.0f;
     float m_start = 0.0f;
     float m_span = 60.0f;
     float m_time = 0.0f;
