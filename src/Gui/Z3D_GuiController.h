@@ -22,6 +22,16 @@ class Cursor;
 class Hint;
 class Renderer2D;
 class WidgetStyle;
+class Panel;
+class GroupBox;
+class Label;
+class EditBox;
+class RadioGroup;
+class RadioButton;
+class CheckBox;
+class Button;
+class ButtonGroup;
+class TabControl;
 
 // A key held down: the time of its press or last repeat, its code and its repeat count.
 struct HeldKey
@@ -105,6 +115,16 @@ public:
     Widget* createWidget(const Bounds& bounds);
     ContextMenu* createContextMenu(const Bounds& bounds, bool flag);
     Hint* createHint(const std::string& text);
+    Panel* createPanel(const Bounds& bounds, int edgeStyle, int borderWidth);
+    GroupBox* createGroupBox(const Bounds& bounds, const std::string& caption);
+    Label* createLabel(const Bounds& bounds, const std::string& caption, int textAlignment, bool transparent);
+    EditBox* createEditBox(const Bounds& bounds, const std::string& text);
+    RadioGroup* createRadioGroup(const Bounds& bounds, const std::string& caption);
+    RadioButton* createRadioButton(const Bounds& bounds, const std::string& caption, bool checked, int textSide);
+    CheckBox* createCheckBox(const Bounds& bounds, const std::string& caption, bool checked, int textSide);
+    Button* createButton(const Bounds& bounds, const std::string& caption);
+    ButtonGroup* createButtonGroup(const Bounds& bounds);
+    TabControl* createTabControl(const Bounds& bounds);
     // The widget of a type id; null (after a debug assertion) for ids it cannot build.
     Widget* createByType(int typeId);
 

@@ -17,9 +17,19 @@ class Serializer;
 
 namespace Zelk3D::GUI {
 
+class Button;
+class ButtonGroup;
+class CheckBox;
 class ContextMenu;
 class Cursor;
+class EditBox;
+class GroupBox;
 class Hint;
+class Label;
+class Panel;
+class RadioButton;
+class RadioGroup;
+class TabControl;
 class Widget;
 class WidgetStyle;
 
@@ -135,6 +145,18 @@ public:
     // Child factories: the controller's factory of the same name, then addChild.
     Widget* createWidget(const Bounds& bounds);
     ContextMenu* createContextMenu(const Bounds& bounds, bool flag);
+    virtual Panel* createPanel(const Bounds& bounds, int edgeStyle, int borderWidth);
+    virtual GroupBox* createGroupBox(const Bounds& bounds, const std::string& caption);
+    virtual Label* createLabel(const Bounds& bounds, const std::string& caption, int textAlignment,
+                               bool transparent);
+    virtual EditBox* createEditBox(const Bounds& bounds, const std::string& text);
+    virtual RadioGroup* createRadioGroup(const Bounds& bounds, const std::string& caption);
+    virtual RadioButton* createRadioButton(const Bounds& bounds, const std::string& caption, bool checked,
+                                           int textSide);
+    virtual CheckBox* createCheckBox(const Bounds& bounds, const std::string& caption, bool checked, int textSide);
+    virtual Button* createButton(const Bounds& bounds, const std::string& caption);
+    virtual ButtonGroup* createButtonGroup(const Bounds& bounds);
+    virtual TabControl* createTabControl(const Bounds& bounds);
 
     virtual int getTypeId() const { return 0; }
     virtual void serialize(Serializer& out);
