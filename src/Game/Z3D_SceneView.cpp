@@ -285,27 +285,29 @@ void SceneView::draw(float x, float y, float depth)
             if (m_view >= 0 && m_view < 6) {
                 m_scene->setActiveCamera(m_viewCamera);
             }
-            // The show goes on when one effect fails: its frame is lost, the cameras and the
-            // viewport come back.
+            // A failing effect still gets the scene's camera and the main viewport back before
+            // the failure goes on up.
             try {
+                // The effects draw the show with their own cameras: they are fitted and drawn also
+                // when the viewed scene has no camera of its own.
+                const float aspect = height / width;
                 if (SharedPtr<Camera> camera = m_scene->getActiveCamera(); camera.isValid()) {
-                    const float aspect = height / width;
                     fitCamera(*camera, aspect);
-                    EffectManager& effects = EffectManager::instance();
-                    for (int i = 0; i < effects.getNumLayers(); ++i) {
-                        Effect* effect = effects.getLayer(i)->getCurrentEffect();
-                        if (!effect) {
-                            continue;
-                        }
-                        SharedPtr<Scene> scene = effect->getScene();
-                        if (scene.isValid()) {
-                            if (SharedPtr<Camera> own = scene->getActiveCamera(); own.isValid()) {
-                                fitCamera(*own, aspect);
-                            }
+                }
+                EffectManager& effects = EffectManager::instance();
+                for (int i = 0; i < effects.getNumLayers(); ++i) {
+                    Effect* effect = effects.getLayer(i)->getCurrentEffect();
+                    if (!effect) {
+                        continue;
+                    }
+                    SharedPtr<Scene> scene = effect->getScene();
+                    if (scene.isValid()) {
+                        if (SharedPtr<Camera> own = scene->getActiveCamera(); own.isValid()) {
+                            fitCamera(*own, aspect);
                         }
                     }
-                    effects.render();
                 }
+                effects.render();
             } catch (...) {
                 m_scene->setActiveCamera(kept);
                 window->setActiveViewport(MAIN_VIEWPORT);

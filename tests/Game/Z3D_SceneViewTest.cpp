@@ -9,6 +9,7 @@
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
 #include "Common/Math/Z3D_Math.h"
+#include "Common/PostProcess/Z3D_PostProcessing.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "Common/Render/Z3D_Viewport.h"
@@ -59,6 +60,9 @@ public:
         }
         camera = m_scene->getActiveCamera().get();
         aspect = camera ? camera->getAspectRatio() : 0.0f;
+        if (!camera) {
+            return;
+        }
         Renderer* renderer = getRenderer();
         renderer->clearViewport();
         m_scene->update();
@@ -343,6 +347,38 @@ TEST_F(SceneViewTest, FullViewCoversTheDisplayThenGivesBackViewportOneAndTheScen
     }
 }
 
+// Lets through what exceeds a threshold: colour + (0.5, 1, 1) - 1, so red 1 becomes 0.5.
+class HalvingRedFilter : public Filter
+{
+public:
+    HalvingRedFilter() : Filter(1)
+    {
+        getMaterial()->setShader("Subtract");
+        getMaterial()->setAmbientColor(0.5f, 1.0f, 1.0f, 1.0f);
+    }
+};
+
+TEST_F(SceneViewTest, FullViewDrawsThroughThePostProcessingChainWhileAFilterIsSet)
+{
+    HalvingRedFilter filter;
+    EffectManager::instance().setFilter(&filter);
+    view->setFullView(true);
+    view->setView(1);  // Right: the red cube
+    clearWindowBlue();
+    view->draw(0, 0, 0);
+    EffectManager::instance().setFilter(nullptr);
+
+    const std::vector<std::uint32_t> pixels = readWindowPixels();
+    EXPECT_TRUE(near(pixel(pixels, W / 2, H / 2), 0x800000)) << std::hex << pixel(pixels, W / 2, H / 2);
+    // The final copy covers the whole display.
+    EXPECT_TRUE(near(pixel(pixels, 1, 1), 0x000000)) << std::hex << pixel(pixels, 1, 1);
+    EXPECT_TRUE(near(pixel(pixels, W - 2, H - 2), 0x000000)) << std::hex << pixel(pixels, W - 2, H - 2);
+    RenderWindowBase* window = getRenderWindow();
+    Viewport* active = window->getActiveViewport();
+    window->setActiveViewport(1);
+    EXPECT_EQ(active, window->getActiveViewport());
+}
+
 TEST_F(SceneViewTest, AWidgetUnderOnePixelDrawsNoSceneButItsOutlineAndName)
 {
     view->setBounds(pixelBounds(40, 30, 0.5f, 40));
@@ -372,6 +408,17 @@ TEST_F(SceneViewTest, HiddenFramesLeaveTheTwoDimensionalBatchesEmpty)
     EXPECT_EQ(renderer2D->getColorBatch()->numVertices(), 0);
     EXPECT_EQ(renderer2D->getTextureBatchCount(), 0);
     EXPECT_EQ(renderer2D->getTextWriter()->getSurface()->numVertices(), 0);
+}
+
+TEST_F(SceneViewTest, TheEffectsDrawAlsoWhenTheViewedScenesOwnViewHasNoCamera)
+{
+    scene->setActiveCamera(SharedPtr<Camera>());
+    view->setView(6);
+    view->setFullView(true);
+    view->draw(0, 0, 0);
+    EXPECT_EQ(stageEffect().renders, 1);
+    EXPECT_EQ(stageEffect().camera, nullptr);
+    EXPECT_EQ(scene->getActiveCamera().get(), nullptr);
 }
 
 TEST_F(SceneViewTest, WithoutASceneTheDrawRendersNothingAndGivesBackViewportOne)
