@@ -18,8 +18,10 @@
 #include "Gui/Z3D_Panel.h"
 #include "Gui/Z3D_RadioButton.h"
 #include "Gui/Z3D_RadioGroup.h"
-#include "Gui/Z3D_TabControl.h"
+#include "Gui/Z3D_ListBox.h"
 #include "Gui/Z3D_Renderer2D.h"
+#include "Gui/Z3D_Slider.h"
+#include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_WidgetTypes.h"
 
 #include <algorithm>
@@ -459,6 +461,9 @@ Widget* Controller::createByType(int typeId)
     case WIDGET_BUTTON: return createButton(zero, "");
     case WIDGET_CHECKBOX: return createCheckBox(zero, "", false, SIDE_LEFT);
     case WIDGET_TABCONTROL: return createTabControl(zero);
+    case WIDGET_HSLIDER: return createHSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
+    case WIDGET_VSLIDER: return createVSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
+    case WIDGET_LISTBOX: return createListBox(zero, false);
     case WIDGET_EDITBOX:
     case WIDGET_HSPINNER:
     case WIDGET_VSPINNER:

@@ -17,8 +17,17 @@ class TimerBase;
 
 namespace Zelk3D::GUI {
 
+class ComboBox;
 class ContextMenu;
 class Cursor;
+class HSlider;
+class HSpinner;
+class HSplitter;
+class ListBox;
+class TreeList;
+class VSlider;
+class VSpinner;
+class VSplitter;
 class Hint;
 class Renderer2D;
 class WidgetStyle;
@@ -127,6 +136,16 @@ public:
     TabControl* createTabControl(const Bounds& bounds);
     // The widget of a type id; null (after a debug assertion) for ids it cannot build.
     Widget* createByType(int typeId);
+    // Spinners, sliders, splitters, list and combo boxes, tree lists.
+    HSpinner* createHSpinner(const Bounds& bounds);
+    VSpinner* createVSpinner(const Bounds& bounds);
+    HSlider* createHSlider(const Bounds& bounds, float minimum, float maximum, float position, float increment);
+    VSlider* createVSlider(const Bounds& bounds, float minimum, float maximum, float position, float increment);
+    HSplitter* createHSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    VSplitter* createVSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    ComboBox* createComboBox(const Bounds& bounds);
+    ListBox* createListBox(const Bounds& bounds, bool scrollable);
+    TreeList* createTreeList(const Bounds& bounds);
 
     // The whole tree as one "Widget" element, and back into the existing root.
     void saveLayout(const std::string& fileName);

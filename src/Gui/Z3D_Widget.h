@@ -20,16 +20,25 @@ namespace Zelk3D::GUI {
 class Button;
 class ButtonGroup;
 class CheckBox;
+class ComboBox;
 class ContextMenu;
 class Cursor;
 class EditBox;
 class GroupBox;
+class HSlider;
+class HSpinner;
+class HSplitter;
 class Hint;
 class Label;
+class ListBox;
 class Panel;
 class RadioButton;
 class RadioGroup;
 class TabControl;
+class TreeList;
+class VSlider;
+class VSpinner;
+class VSplitter;
 class Widget;
 class WidgetStyle;
 
@@ -157,6 +166,17 @@ public:
     virtual Button* createButton(const Bounds& bounds, const std::string& caption);
     virtual ButtonGroup* createButtonGroup(const Bounds& bounds);
     virtual TabControl* createTabControl(const Bounds& bounds);
+    virtual HSpinner* createHSpinner(const Bounds& bounds);
+    virtual VSpinner* createVSpinner(const Bounds& bounds);
+    virtual HSlider* createHSlider(const Bounds& bounds, float minimum, float maximum, float position,
+                                   float increment);
+    virtual VSlider* createVSlider(const Bounds& bounds, float minimum, float maximum, float position,
+                                   float increment);
+    virtual HSplitter* createHSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    virtual VSplitter* createVSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    virtual ComboBox* createComboBox(const Bounds& bounds);
+    virtual ListBox* createListBox(const Bounds& bounds, bool scrollable);
+    virtual TreeList* createTreeList(const Bounds& bounds);
 
     virtual int getTypeId() const { return 0; }
     virtual void serialize(Serializer& out);

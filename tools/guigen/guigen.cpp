@@ -6,13 +6,16 @@
 // sunken at x 0, 7, 14 and 21, each 7 x 7), <out>/gui/windowsb.png (the check box strip at y 0,
 // eight 13 x 13 frames, and the radio button strip at y 16, eight 12 x 12 frames: frame n is
 // checked when bit 0 is set, pushed for bit 1, hot for bit 2) and <out>/gui/panel_border_title.png
-// (the group box frame: a 15-pixel title strip over 3-pixel borders).
+// (the group box frame: a 15-pixel title strip over 3-pixel borders). To windowsa.png it adds the
+// 5 x 5 frame cell at (7, 7) and the arrow diamond at (0, 7), to windowsb.png the combo box arrow
+// at (0, 32).
 //
 // Pictures are RGB; the parts meant to be transparent hold the engine's colour key (255, 0, 127),
 // which the image loader turns into alpha 255 and the interface pass's alpha test then drops.
 #include "ContentPicture.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -213,6 +216,56 @@ Picture makePanelBorderTitle()
     return image;
 }
 
+// --- Cells of the scrolling widgets: the frame of spinners, sliders, list boxes and tree lists,
+// the arrow diamond whose halves are the spinner and slider glyphs, the combo box arrow. ---
+
+constexpr Rgb TRACK{208, 208, 208};
+
+// Enlarges the picture to at least w x h (kept a power of two on each side), new parts keyed.
+void growTo(Picture& image, int w, int h)
+{
+    int width = image.width;
+    int height = image.height;
+    while (width < w) width *= 2;
+    while (height < h) height *= 2;
+    if (width == image.width && height == image.height) return;
+    Picture grown(width, height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) grown.at(x, y) = image.at(x, y);
+    }
+    image = grown;
+}
+
+// windowsa.png: the 5 x 5 frame cell at (7, 7) (a 1-pixel frame round the track colour, which a
+// slider without border stretches from (8, 8) to (10, 10)) and the 7 x 7 diamond at (0, 7): its
+// left and right halves (4 x 7 at x 0 and 3) and top and bottom halves (7 x 4 at y 7 and 10)
+// are the arrows.
+void addScrollCells(Picture& image)
+{
+    growTo(image, 16, 16);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool edge = x == 0 || y == 0 || x == 4 || y == 4;
+            image.at(7 + x, 7 + y) = edge ? FRAME : TRACK;
+        }
+    }
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            if (std::abs(x - 3) + std::abs(y - 3) <= 3) image.at(x, 7 + y) = BLACK;
+        }
+    }
+}
+
+// windowsb.png: the combo box's drop-down arrow, a triangle pointing down in the 14 x 12 cell at
+// (0, 32).
+void addComboArrow(Picture& image)
+{
+    growTo(image, 14, 44);
+    for (int row = 0; row < 7; ++row) {
+        for (int x = 1 + row; x <= 12 - row; ++x) image.at(x, 32 + 3 + row) = BLACK;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -224,8 +277,12 @@ int main(int argc, char** argv)
     try {
         const fs::path gui = fs::path(argv[1]) / "gui";
         fs::create_directories(gui);
-        writeRgbPng(makeWindowsA(), gui / "windowsa.png");
-        writeRgbPng(makeWindowsB(), gui / "windowsb.png");
+        Picture windowsA = makeWindowsA();
+        Picture windowsB = makeWindowsB();
+        addScrollCells(windowsA);
+        addComboArrow(windowsB);
+        writeRgbPng(windowsA, gui / "windowsa.png");
+        writeRgbPng(windowsB, gui / "windowsb.png");
         writeRgbPng(makePanelBorderTitle(), gui / "panel_border_title.png");
     } catch (const std::exception& e) {
         std::cerr << "guigen: " << e.what() << "\n";
