@@ -54,6 +54,7 @@ public:
     InterpolationEdit* getInterpolationEdit() const { return m_interpolationEdit; }
     GUI::HSlider* getScrollBar() const { return m_scrollBar; }
     GUI::TabControl* getTabControl() const { return m_tabs; }
+    HSVBar* getEffectHueBar() const { return m_effectHue; }
 
     // The shown effect's parameter at the parameter list's selected index; null when nothing is
     // selected or no effect is shown.

@@ -4,10 +4,12 @@
 
 #include "Game/Z3D_FloatSlider.h"
 #include "Game/Z3D_InterpolationEdit.h"
+#include "Game/Z3D_SettingsEdit.h"
 #include "Game/Z3D_SpectrumEdit.h"
 #include "Game/Z3D_ValueEdits.h"
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_CheckBox.h"
+#include "Gui/Z3D_ComboBox.h"
 #include "Gui/Z3D_EventIds.h"
 #include "Gui/Z3D_Label.h"
 #include "Gui/Z3D_ListBox.h"
@@ -168,6 +170,33 @@ TEST_F(InterpolationEditTest, ApplyWithNothingToEditFailsAtTheActionBoundary)
                                   "interpolation set' in file 'src/Game/Z3D_InterpolationEdit.cpp'"),
               1);
     EXPECT_TRUE(editor->isVisible());
+}
+
+class SettingsEditTest : public TimelineFixture
+{
+};
+
+TEST_F(SettingsEditTest, ThePageHoldsItsFieldsAndItsInertButtons)
+{
+    auto* settings = new Game::SettingsEdit(pixelBounds(0, 0, 400, 300));
+    root->addChild(settings);
+    root->updateLayout();
+    GUI::ComboBox* fruit = nullptr;
+    std::vector<GUI::Button*> buttons;
+    for (int i = 0; i < settings->getChildCount(); ++i) {
+        if (auto* combo = dynamic_cast<GUI::ComboBox*>(settings->getChild(i))) fruit = combo;
+        if (auto* button = dynamic_cast<GUI::Button*>(settings->getChild(i))) buttons.push_back(button);
+    }
+    ASSERT_NE(fruit, nullptr);
+    EXPECT_EQ(fruit->getListBox()->itemCount(), 7);
+    ASSERT_EQ(buttons.size(), 2u);
+    // Clicking "Apply" and "Undo" changes nothing anywhere.
+    const int layers = EffectManager::instance().getNumLayers();
+    for (GUI::Button* button : buttons) {
+        const GVector2<float> p = button->pointToRoot({3.0f, 3.0f});
+        click(p.x, p.y);
+    }
+    EXPECT_EQ(EffectManager::instance().getNumLayers(), layers);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "Game/Z3D_TimelinePageFixture.h"
 
 #include "Base/Z3D_KeyCodes.h"
+#include "Game/Z3D_ColorSpace.h"
+#include "Game/Z3D_HSVBar.h"
 #include "Game/Z3D_InterpolationEdit.h"
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_CheckBox.h"
@@ -19,6 +21,12 @@
 
 namespace Zelk3D::TestSupport {
 namespace {
+
+// Colours compare component by component.
+std::string text(const GColor4<float>& c)
+{
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+}
 
 class TimelinePageTest : public PageFixture
 {
@@ -156,6 +164,40 @@ TEST_F(TimelinePageTest, LayersAreAddedAndDeletedByButtonAndShortcut)
     ASSERT_EQ(page->getRowCount(), 1);
     EXPECT_EQ(page->getRow(0)->getEffectLayer(), second);
     controller->update();
+}
+
+TEST_F(TimelinePageTest, AHuePickedOnTheEffectsBarRecoloursTheSelectedEffect)
+{
+    EffectLayer* layer = manager->createLayer("Back");
+    layer->addEvent(&tunnel(), 1.0f, 3.0f);
+    buildPage();
+    const GColor4<float> before = page->getEffectList()->getColor(&flare());
+    selectEffect(tunnel());
+    Game::HSVBar* bar = page->getEffectHueBar();
+    const GVector2<float> p = bar->pointToRoot({bar->getWidth() / 2.0f, 5.0f});
+    click(p.x, p.y);
+    const GColor4<float> picked = bar->getColor();
+    EXPECT_EQ(text(page->getEffectList()->getColor(&tunnel())), text(picked));
+    EXPECT_EQ(text(page->getEffectList()->getColor(&flare())), text(before));
+    // The strip paints the event in the new colour.
+    EXPECT_EQ(text(strip(0)->getItemColor(layer->getEvent(0))), text(picked));
+}
+
+TEST_F(TimelinePageTest, SelectingAnEventListsItsEffectsParametersInTheirColours)
+{
+    EffectLayer* layer = manager->createLayer("Back");
+    layer->addEvent(&flare(), 1.0f, 3.0f);
+    buildPage();
+    EXPECT_EQ(page->getParamList()->getEffect(), nullptr);
+    click(xOf(strip(0), 2.0f), yOf(strip(0)));
+    ASSERT_EQ(page->getParamList()->getEffect(), &flare());
+    EXPECT_EQ(page->getParamList()->itemCount(), 3);
+    EXPECT_EQ(text(page->getParamList()->getColor(flare().findParam("Glow"))), text(Game::hsvToRgb(0.0f, 1.0f, 1.0f)));
+    EXPECT_EQ(text(page->getParamList()->getColor(flare().findParam("Tint"))), text(Game::hsvToRgb(4.0f, 1.0f, 1.0f)));
+    EXPECT_EQ(text(page->getParamList()->getColor(tunnel().findParam("Twist"))), text(GColor4<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    EXPECT_EQ(page->getSelectedParam(), nullptr);
+    page->getParamList()->selectItem(2);
+    EXPECT_EQ(page->getSelectedParam(), flare().findParam("Tint"));
 }
 
 TEST_F(TimelinePageTest, DeletingTheCurrentFilterEventUninstallsItsFilter)
