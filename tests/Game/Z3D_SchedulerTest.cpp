@@ -126,6 +126,25 @@ TEST_F(SchedulerTest, ResizedEdgesSnapToTheBeatAt120Bpm)
     }
 }
 
+// At 50 BPM a beat lasts 1.2 s: a stop edge pulled down to its half-second limit snaps onto the
+// start's beat, and the item keeps one beat instead of shrinking to nothing.
+TEST_F(SchedulerTest, SnappedEndsThatCoincideKeepOneBeat)
+{
+    layer->addEvent(&flare(), 9.6f, 12.0f);
+    buildPage();
+    page->getBpmField()->setText("50");
+    page->getSnapBox()->setChecked(true);
+    Game::Scheduler* s = strip(0);
+    click(xOf(s, 11.0f), yOf(s));
+    press(xOf(s, 12.0f) + 1.0f, yOf(s));
+    ASSERT_TRUE(s->isResizingStop());
+    moveTo(xOf(s, 5.0f), yOf(s));
+    EXPECT_FLOAT_EQ(event(0)->getStopTime(), 10.1f);
+    release(xOf(s, 5.0f), yOf(s));
+    EXPECT_FLOAT_EQ(event(0)->getStartTime(), 9.6f);
+    EXPECT_FLOAT_EQ(event(0)->getStopTime(), 10.8f);
+}
+
 TEST_F(SchedulerTest, DeleteKeyAndMenuRemoveTheSelectedEvent)
 {
     layer->addEvent(&flare(), 1.0f, 3.0f);
