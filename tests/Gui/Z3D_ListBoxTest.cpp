@@ -129,9 +129,15 @@ TEST_F(ListBoxes, RemovingARowDetachesItAndMovesTheOthersUp)
     EXPECT_FALSE(firstItem->inSelectionGroup());
     delete first;
 
+    // Cleared rows are detached too: their caller deletes them.
+    std::vector<Widget*> rows{list->getRow(0), list->getRow(1)};
     list->clear();
     EXPECT_EQ(list->itemCount(), 0);
     EXPECT_EQ(list->getScrollBar()->getMaximum(), 0.0f);
+    for (Widget* row : rows) {
+        EXPECT_EQ(row->getParent(), row);
+        delete row;
+    }
 }
 
 TEST_F(ListBoxes, ClicksToggleRowsAndTheSelectionManagerKeepsOne)
