@@ -7,11 +7,21 @@
 #include "Base/Z3D_KeyCodes.h"
 #include "Base/Z3D_TimerBase.h"
 #include "Common/Serialization/Z3D_Serialization.h"
+#include "Gui/Z3D_Button.h"
+#include "Gui/Z3D_CheckBox.h"
 #include "Gui/Z3D_ContextMenu.h"
+#include "Gui/Z3D_GroupBox.h"
 #include "Gui/Z3D_GuiCursor.h"
 #include "Gui/Z3D_GuiStyle.h"
 #include "Gui/Z3D_Hint.h"
+#include "Gui/Z3D_Label.h"
+#include "Gui/Z3D_Panel.h"
+#include "Gui/Z3D_RadioButton.h"
+#include "Gui/Z3D_RadioGroup.h"
+#include "Gui/Z3D_ListBox.h"
 #include "Gui/Z3D_Renderer2D.h"
+#include "Gui/Z3D_Slider.h"
+#include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_WidgetTypes.h"
 
 #include <algorithm>
@@ -443,6 +453,17 @@ Widget* Controller::createByType(int typeId)
     switch (typeId) {
     case WIDGET_WIDGET: return createWidget(zero);
     case WIDGET_CONTEXTMENU: return createContextMenu(zero, false);
+    case WIDGET_PANEL: return createPanel(zero, EDGE_NONE, 1);
+    case WIDGET_GROUPBOX: return createGroupBox(zero, "");
+    case WIDGET_LABEL: return createLabel(zero, "", ALIGNMENT_LEFTCENTER, true);
+    case WIDGET_RADIOGROUP: return createRadioGroup(zero, "");
+    case WIDGET_RADIOBUTTON: return createRadioButton(zero, "", false, SIDE_LEFT);
+    case WIDGET_BUTTON: return createButton(zero, "");
+    case WIDGET_CHECKBOX: return createCheckBox(zero, "", false, SIDE_LEFT);
+    case WIDGET_TABCONTROL: return createTabControl(zero);
+    case WIDGET_HSLIDER: return createHSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
+    case WIDGET_VSLIDER: return createVSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
+    case WIDGET_LISTBOX: return createListBox(zero, false);
     case WIDGET_EDITBOX:
     case WIDGET_HSPINNER:
     case WIDGET_VSPINNER:

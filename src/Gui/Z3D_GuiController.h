@@ -17,11 +17,30 @@ class TimerBase;
 
 namespace Zelk3D::GUI {
 
+class ComboBox;
 class ContextMenu;
 class Cursor;
+class HSlider;
+class HSpinner;
+class HSplitter;
+class ListBox;
+class TreeList;
+class VSlider;
+class VSpinner;
+class VSplitter;
 class Hint;
 class Renderer2D;
 class WidgetStyle;
+class Panel;
+class GroupBox;
+class Label;
+class EditBox;
+class RadioGroup;
+class RadioButton;
+class CheckBox;
+class Button;
+class ButtonGroup;
+class TabControl;
 
 // A key held down: the time of its press or last repeat, its code and its repeat count.
 struct HeldKey
@@ -105,8 +124,28 @@ public:
     Widget* createWidget(const Bounds& bounds);
     ContextMenu* createContextMenu(const Bounds& bounds, bool flag);
     Hint* createHint(const std::string& text);
+    Panel* createPanel(const Bounds& bounds, int edgeStyle, int borderWidth);
+    GroupBox* createGroupBox(const Bounds& bounds, const std::string& caption);
+    Label* createLabel(const Bounds& bounds, const std::string& caption, int textAlignment, bool transparent);
+    EditBox* createEditBox(const Bounds& bounds, const std::string& text);
+    RadioGroup* createRadioGroup(const Bounds& bounds, const std::string& caption);
+    RadioButton* createRadioButton(const Bounds& bounds, const std::string& caption, bool checked, int textSide);
+    CheckBox* createCheckBox(const Bounds& bounds, const std::string& caption, bool checked, int textSide);
+    Button* createButton(const Bounds& bounds, const std::string& caption);
+    ButtonGroup* createButtonGroup(const Bounds& bounds);
+    TabControl* createTabControl(const Bounds& bounds);
     // The widget of a type id; null (after a debug assertion) for ids it cannot build.
     Widget* createByType(int typeId);
+    // Spinners, sliders, splitters, list and combo boxes, tree lists.
+    HSpinner* createHSpinner(const Bounds& bounds);
+    VSpinner* createVSpinner(const Bounds& bounds);
+    HSlider* createHSlider(const Bounds& bounds, float minimum, float maximum, float position, float increment);
+    VSlider* createVSlider(const Bounds& bounds, float minimum, float maximum, float position, float increment);
+    HSplitter* createHSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    VSplitter* createVSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    ComboBox* createComboBox(const Bounds& bounds);
+    ListBox* createListBox(const Bounds& bounds, bool scrollable);
+    TreeList* createTreeList(const Bounds& bounds);
 
     // The whole tree as one "Widget" element, and back into the existing root.
     void saveLayout(const std::string& fileName);

@@ -17,9 +17,28 @@ class Serializer;
 
 namespace Zelk3D::GUI {
 
+class Button;
+class ButtonGroup;
+class CheckBox;
+class ComboBox;
 class ContextMenu;
 class Cursor;
+class EditBox;
+class GroupBox;
+class HSlider;
+class HSpinner;
+class HSplitter;
 class Hint;
+class Label;
+class ListBox;
+class Panel;
+class RadioButton;
+class RadioGroup;
+class TabControl;
+class TreeList;
+class VSlider;
+class VSpinner;
+class VSplitter;
 class Widget;
 class WidgetStyle;
 
@@ -74,6 +93,8 @@ public:
     bool recomputeY();
     bool recomputeWidth();
     bool recomputeHeight();
+    // A copy of the height Dimension, for children sized like their parent's row.
+    Dimension getHeightDimension() const { return height; }
 
     // Re-owned copies keep every value, the cached ones included.
     Widget* owner = nullptr;
@@ -133,6 +154,29 @@ public:
     // Child factories: the controller's factory of the same name, then addChild.
     Widget* createWidget(const Bounds& bounds);
     ContextMenu* createContextMenu(const Bounds& bounds, bool flag);
+    virtual Panel* createPanel(const Bounds& bounds, int edgeStyle, int borderWidth);
+    virtual GroupBox* createGroupBox(const Bounds& bounds, const std::string& caption);
+    virtual Label* createLabel(const Bounds& bounds, const std::string& caption, int textAlignment,
+                               bool transparent);
+    virtual EditBox* createEditBox(const Bounds& bounds, const std::string& text);
+    virtual RadioGroup* createRadioGroup(const Bounds& bounds, const std::string& caption);
+    virtual RadioButton* createRadioButton(const Bounds& bounds, const std::string& caption, bool checked,
+                                           int textSide);
+    virtual CheckBox* createCheckBox(const Bounds& bounds, const std::string& caption, bool checked, int textSide);
+    virtual Button* createButton(const Bounds& bounds, const std::string& caption);
+    virtual ButtonGroup* createButtonGroup(const Bounds& bounds);
+    virtual TabControl* createTabControl(const Bounds& bounds);
+    virtual HSpinner* createHSpinner(const Bounds& bounds);
+    virtual VSpinner* createVSpinner(const Bounds& bounds);
+    virtual HSlider* createHSlider(const Bounds& bounds, float minimum, float maximum, float position,
+                                   float increment);
+    virtual VSlider* createVSlider(const Bounds& bounds, float minimum, float maximum, float position,
+                                   float increment);
+    virtual HSplitter* createHSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    virtual VSplitter* createVSplitter(const Bounds& bounds, float position, float minimum, float maximum);
+    virtual ComboBox* createComboBox(const Bounds& bounds);
+    virtual ListBox* createListBox(const Bounds& bounds, bool scrollable);
+    virtual TreeList* createTreeList(const Bounds& bounds);
 
     virtual int getTypeId() const { return 0; }
     virtual void serialize(Serializer& out);

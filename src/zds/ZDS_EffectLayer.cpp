@@ -430,9 +430,26 @@ void EffectLayer::removeItem(TimeSpan* item)
     for (EffectEvent* event : m_events) {
         if (event == item) {
             removeEvent(event);
+            // A running effect that no remaining event holds at this time ends as the removed
+            // event's end would have ended it.
+            Effect* effect = event->getEffect();
+            if (effect && effect == m_currentEffect) {
+                const bool stillHeld = std::any_of(m_events.begin(), m_events.end(), [&](const EffectEvent* other) {
+                    return other->getEffect() == effect &&
+                           isInRange(m_lastTime, other->getStartTime(), other->getStopTime());
+                });
+                if (!stillHeld) {
+                    stopCurrentEffect(m_lastTime);
+                }
+            }
             return;
         }
     }
+}
+
+void EffectLayer::stopEffect()
+{
+    stopCurrentEffect(m_lastTime);
 }
 
 EffectEvent* EffectLayer::addEvent(Effect* effect, float startTime, float stopTime)

@@ -257,6 +257,7 @@ public:
 
     TimeSpan* getItem(int index) override;
     int getNumItems() const override { return getNumEvents(); }
+    // Takes the event out (not destroyed); a current effect no other event holds now stops.
     void removeItem(TimeSpan* item) override;
 
     EffectEvent* addEvent(Effect* effect, float startTime, float stopTime);
@@ -269,6 +270,8 @@ public:
     // Takes the event out of the list and hands it to the caller.
     EffectEvent* removeEvent(EffectEvent* event);
     Effect* getCurrentEffect() const { return m_currentEffect; }
+    // Ends the current effect at the layer's last time, as an event's end would.
+    void stopEffect();
 
     SubLayer* createSubLayer(const std::string& name);
     int getNumSubLayers() const { return int(m_subLayers.size()); }

@@ -5,6 +5,7 @@
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/PostProcess/Z3D_PostProcessing.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
@@ -102,6 +103,8 @@ void EffectManager::destroyLayer(EffectLayer* layer)
     auto it = std::find(m_layers.begin(), m_layers.end(), layer);
     if (it != m_layers.end()) {
         m_layers.erase(it);
+        // Its running effect ends as its event's end would have ended it (a filter uninstalls).
+        layer->stopEffect();
         delete layer;
     }
 }
@@ -253,21 +256,23 @@ void EffectManager::render()
 
 void EffectManager::save(const std::string& fileName)
 {
-    std::ofstream stream = Platform::openOutput(fileName);
-    Serializer s(stream);
-    s.beginElement("Timeline");
-    for (SpectrumBinding* binding : m_bindings) {
-        s.beginElement("SpectrumBinding");
-        binding->serialize(s);
+    // A save that fails part-way leaves the old file as it was.
+    writeFileAtomically(fileName, [this](std::ostream& stream) {
+        Serializer s(stream);
+        s.beginElement("Timeline");
+        for (SpectrumBinding* binding : m_bindings) {
+            s.beginElement("SpectrumBinding");
+            binding->serialize(s);
+            s.leave();
+        }
+        for (EffectLayer* layer : m_layers) {
+            s.beginElement("Layer");
+            layer->serialize(s);
+            s.leave();
+        }
         s.leave();
-    }
-    for (EffectLayer* layer : m_layers) {
-        s.beginElement("Layer");
-        layer->serialize(s);
-        s.leave();
-    }
-    s.leave();
-    s.flush();
+        s.flush();
+    });
 }
 
 void EffectManager::load(const std::string& fileName)

@@ -328,8 +328,9 @@ TEST_F(GuiDevice, TexturesShareOneBatchEachAndDrawAfterColoursAndLines)
     EXPECT_EQ(r2d->getTextureBatch(texture.get())->numVertices(), 8);
     EXPECT_EQ(r2d->getTextureBatch(texture.get())->numTriangles(), 4);
     const Vector2Array& uv = r2d->getTextureBatch(texture.get())->uvCoords(0);
-    EXPECT_FLOAT_EQ(uv[2].x, 13.0f / 32.0f);
-    EXPECT_FLOAT_EQ(uv[2].y, 13.0f / 16.0f);
+    // The skin is 128 x 64 texels (the check and radio strips, the combo box arrow below them).
+    EXPECT_FLOAT_EQ(uv[2].x, 13.0f / 128.0f);
+    EXPECT_FLOAT_EQ(uv[2].y, 13.0f / 64.0f);
     r2d->flush();
     EXPECT_EQ(r2d->getTextureBatch(texture.get())->numVertices(), 0);
     const auto pixels = readWindow();
@@ -349,7 +350,7 @@ TEST_F(GuiDevice, ColourKeyedTexelsAreDropped)
     r2d->flush();
     const auto pixels = readWindow();
     EXPECT_EQ(at(pixels, 3, 10), 0x000000u);  // the arrow
-    EXPECT_EQ(at(pixels, 12, 2), 0x0000FFu);  // keyed: the blue shows through
+    EXPECT_EQ(at(pixels, 3, 3), 0x0000FFu);  // keyed (the button cell's centre): the blue shows through
 }
 
 TEST_F(GuiDevice, NineSliceTakesCornersAndEdgesFromTheTextureAndTheCentreFromTheStyle)

@@ -1,0 +1,279 @@
+// The timeline page as a whole: the needle and the ruler seek the show, zoom and scrolling move
+// the view, the view follows the playing music, layers come and go by button and shortcut, and
+// the timeline file is saved and loaded through the toolbar.
+#include "Game/Z3D_TimelinePageFixture.h"
+
+#include "Base/Z3D_KeyCodes.h"
+#include "Game/Z3D_InterpolationEdit.h"
+#include "Gui/Z3D_Button.h"
+#include "Gui/Z3D_CheckBox.h"
+#include "Gui/Z3D_EditBox.h"
+#include "Gui/Z3D_Label.h"
+#include "Gui/Z3D_ListBox.h"
+#include "Gui/Z3D_Slider.h"
+#include "Support/TestFolder.h"
+#include "zds/ZDS_Param.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace Zelk3D::TestSupport {
+namespace {
+
+class TimelinePageTest : public PageFixture
+{
+public:
+    void clickOn(GUI::Widget* widget)
+    {
+        const GVector2<float> p = widget->pointToRoot({widget->getWidth() / 2.0f, widget->getHeight() / 2.0f});
+        click(p.x, p.y);
+    }
+};
+
+TEST_F(TimelinePageTest, TheNeedleDraggedToTheFarRightSeeksExactlyToTheViewEnd)
+{
+    buildPage();
+    GUI::Widget* needle = slider->getNeedle();
+    const GVector2<float> grab = needle->pointToRoot({5.0f, 10.0f});
+    press(grab.x, grab.y);
+    moveTo(kPageWidth - 1.0f, grab.y);
+    release(kPageWidth - 1.0f, grab.y);
+    EXPECT_EQ(slider->getTime(), 60.0f);
+    EXPECT_EQ(manager->getTime(), 60.0f);
+}
+
+TEST_F(TimelinePageTest, AClickOnTheRulerSeeksThere)
+{
+    buildPage();
+    const GVector2<float> origin = originOf(slider);
+    const float x = std::round(origin.x + 125.0f + slider->timeToX(30.0f));
+    click(x, origin.y + 10.0f);
+    EXPECT_NEAR(manager->getTime(), 30.0f, 0.2f);
+    EXPECT_EQ(slider->getTime(), manager->getTime());
+    EXPECT_EQ(slider->getNeedle()->getX(), 125.0f + slider->timeToX(slider->getTime()) - 5.0f);
+}
+
+TEST_F(TimelinePageTest, ZoomShowsFifteenSecondsInThreeTicksAndBack)
+{
+    buildPage();
+    page->getScrollBar()->setPosition(2.0f);
+    clickOn(page->getZoomButton());
+    EXPECT_TRUE(page->getZoomButton()->isDown());
+    EXPECT_EQ(slider->getSpan(), 15.0f);
+    EXPECT_EQ(slider->getTicks(), 3);
+    EXPECT_EQ(slider->getStartTime(), 20.0f);
+    clickOn(page->getZoomButton());
+    EXPECT_EQ(slider->getSpan(), 60.0f);
+    EXPECT_EQ(slider->getTicks(), 6);
+    EXPECT_EQ(slider->getStartTime(), 20.0f);
+}
+
+TEST_F(TimelinePageTest, TheScrollBarStepsTenSecondsAndGrowsAtItsEnd)
+{
+    buildPage();
+    GUI::HSlider* bar = page->getScrollBar();
+    bar->setPosition(3.0f);
+    EXPECT_EQ(slider->getStartTime(), 30.0f);
+    bar->setPosition(54.0f);
+    EXPECT_EQ(slider->getStartTime(), 540.0f);
+    bar->notify(GUI::EVENT_SLIDER_INCREMENT);
+    EXPECT_EQ(bar->getMaximum(), 55.0f);
+}
+
+TEST_F(TimelinePageTest, ThePlayingViewFollowsTheMusicPastItsEnd)
+{
+    buildPage();
+    manager->setPlaying(true);
+    manager->seek(30.0f);
+    EXPECT_EQ(slider->getStartTime(), 0.0f);
+    manager->seek(61.0f);
+    EXPECT_EQ(slider->getStartTime(), 10.0f);
+    EXPECT_EQ(page->getScrollBar()->getPosition(), 1.0f);
+    EXPECT_EQ(page->getScrollBar()->getMaximum(), 54.0f);
+    // Stopped, the view stays.
+    manager->setPlaying(false);
+    manager->seek(75.0f);
+    EXPECT_EQ(slider->getStartTime(), 10.0f);
+}
+
+TEST_F(TimelinePageTest, AtTheScrollMaximumTheFirstPassOnlyRaisesIt)
+{
+    buildPage();
+    GUI::HSlider* bar = page->getScrollBar();
+    bar->setPosition(54.0f);
+    manager->setPlaying(true);
+    manager->seek(601.0f);
+    EXPECT_EQ(bar->getPosition(), 54.0f);
+    EXPECT_EQ(bar->getMaximum(), 56.0f);
+    manager->seek(602.0f);
+    EXPECT_EQ(bar->getPosition(), 55.0f);
+    EXPECT_EQ(slider->getStartTime(), 550.0f);
+    manager->setPlaying(false);
+}
+
+TEST_F(TimelinePageTest, BeginAndEndSeekToZeroAndTenSeconds)
+{
+    buildPage();
+    manager->seek(42.0f);
+    ctrlKey(KEY_E);
+    EXPECT_EQ(manager->getTime(), 10.0f);
+    EXPECT_EQ(slider->getTime(), 10.0f);
+    clickOn(page->getBeginButton());
+    EXPECT_EQ(manager->getTime(), 0.0f);
+    EXPECT_EQ(slider->getTime(), 0.0f);
+}
+
+TEST_F(TimelinePageTest, PlayAndStopFlipTheGlyph)
+{
+    buildPage();
+    clickOn(page->getPlayButton());
+    EXPECT_TRUE(manager->isPlaying());
+    EXPECT_EQ(page->getPlayButton()->getImage().getRect().x, 80.0f);
+    ctrlKey(KEY_P);
+    EXPECT_FALSE(manager->isPlaying());
+    EXPECT_EQ(page->getPlayButton()->getImage().getRect().x, 64.0f);
+}
+
+TEST_F(TimelinePageTest, LayersAreAddedAndDeletedByButtonAndShortcut)
+{
+    buildPage();
+    page->getLayerNameField()->setText("Sky");
+    clickOn(page->getAddLayerButton());
+    ctrlKey(KEY_A);
+    ASSERT_EQ(manager->getNumLayers(), 2);
+    EXPECT_EQ(manager->getLayer(0)->getName(), "Sky");
+    ASSERT_EQ(page->getRowCount(), 2);
+    EXPECT_EQ(page->getLayerList()->itemCount(), 2);
+
+    // No row selected: nothing goes.
+    ctrlKey(KEY_D);
+    EXPECT_EQ(manager->getNumLayers(), 2);
+    EffectLayer* second = manager->getLayer(1);
+    page->getRow(0)->getSelectionBox()->setChecked(true);
+    clickOn(page->getDeleteLayersButton());
+    ASSERT_EQ(manager->getNumLayers(), 1);
+    EXPECT_EQ(manager->getLayer(0), second);
+    ASSERT_EQ(page->getRowCount(), 1);
+    EXPECT_EQ(page->getRow(0)->getEffectLayer(), second);
+    controller->update();
+}
+
+TEST_F(TimelinePageTest, DeletingTheCurrentFilterEventUninstallsItsFilter)
+{
+    EffectLayer* layer = manager->createLayer("Filters");
+    layer->addEvent(&blur(), 0.0f, 20.0f);
+    manager->seek(5.0f);
+    ASSERT_EQ(manager->getFilter(), blur().getFilter());
+    buildPage();
+    click(xOf(strip(0), 10.0f), yOf(strip(0)));
+    key(KEY_DELETE);
+    EXPECT_EQ(layer->getNumEvents(), 0);
+    EXPECT_EQ(manager->getFilter(), nullptr);
+    EXPECT_EQ(effectJournal().back(), "stop Blur");
+}
+
+TEST_F(TimelinePageTest, DeletingALayerWithACurrentFilterUninstallsIt)
+{
+    EffectLayer* layer = manager->createLayer("Filters");
+    layer->addEvent(&blur(), 0.0f, 20.0f);
+    manager->seek(5.0f);
+    ASSERT_EQ(manager->getFilter(), blur().getFilter());
+    buildPage();
+    page->getRow(0)->getSelectionBox()->setChecked(true);
+    ctrlKey(KEY_D);
+    EXPECT_EQ(manager->getNumLayers(), 0);
+    EXPECT_EQ(manager->getFilter(), nullptr);
+}
+
+// The fixture's timeline: bindings, events, sub-layers with both kinds of interpolation.
+void makeTimeline(EffectManager& manager)
+{
+    flare().findParam("Glow")->asFloat()->bindSpectrum(0.25f, 4.0f, 86.0f);
+    EffectLayer* back = manager.createLayer("Back");
+    back->addEvent(&tunnel(), 0.0f, 4.0f);
+    back->addEvent(&flare(), 6.0f, 10.0f);
+    SubLayer* motion = back->createSubLayer("Motion");
+    motion->addVector3Interpolation(tunnel().findParam("Offset")->asVector3(), 1.0f, 3.0f, Vector3(0, 0, 0),
+                                    Vector3(2, -4, 8));
+    motion->addFloatInterpolation(flare().findParam("Speed")->asFloat(), 6.0f, 8.0f, 1.0f, 3.0f)->setType(
+        INTERPOLATION_SMOOTH);
+    EffectLayer* front = manager.createLayer("Front");
+    front->setActive(false);
+    front->addEvent(&flare(), 2.0f, 5.0f);
+}
+
+TEST_F(TimelinePageTest, SaveByTheButtonAndLoadBackGiveTheSameTimeline)
+{
+    makeTimeline(*manager);
+    buildPage();
+    page->getFileNameField()->setText("saved.xml");
+    clickOn(page->getSaveButton());
+    const std::string saved = readFile("saved.xml");
+    ASSERT_NE(saved.find("<Timeline>"), std::string::npos);
+
+    // An empty timeline under a new page, as a fresh start would have.
+    delete page;
+    clearTimeline();
+    ASSERT_EQ(manager->getNumSpectrumBindings(), 0);
+    buildPage();
+    page->getFileNameField()->setText("saved.xml");
+    ctrlKey(KEY_L);
+    ASSERT_EQ(manager->getNumLayers(), 2);
+    EXPECT_EQ(manager->getNumSpectrumBindings(), 1);
+    const EffectLayer* back = manager->getLayer(0);
+    EXPECT_EQ(back->getName(), "Back");
+    ASSERT_EQ(back->getNumEvents(), 2);
+    EXPECT_EQ(back->getEvent(1)->getEffect(), &flare());
+    ASSERT_EQ(back->getNumSubLayers(), 1);
+    ASSERT_EQ(back->getSubLayer(0)->getNumInterpolations(), 2);
+    EXPECT_EQ(back->getSubLayer(0)->getInterpolation(1)->getType(), int(INTERPOLATION_SMOOTH));
+    EXPECT_FALSE(manager->getLayer(1)->isActive());
+    // Loading adds layers without rows.
+    EXPECT_EQ(page->getRowCount(), 0);
+    // Everything read back writes the same file again.
+    page->getFileNameField()->setText("again.xml");
+    ctrlKey(KEY_S);
+    EXPECT_EQ(readFile("again.xml"), saved);
+}
+
+TEST_F(TimelinePageTest, AFailedSaveLeavesTheOldFileByteForByte)
+{
+    makeTimeline(*manager);
+    buildPage();
+    page->getFileNameField()->setText("demo.xml");
+    ctrlKey(KEY_S);
+    const std::string old = readFile("demo.xml");
+    manager->createLayer("More");
+    // A folder where the temporary file must go.
+    std::filesystem::create_directory("demo.xml.tmp");
+    LogLines log;
+    ctrlKey(KEY_S);
+    EXPECT_EQ(readFile("demo.xml"), old);
+    EXPECT_EQ(log.countContaining("[ERROR] Exception: Enforcement 'stream.good()' failed with message 'Invalid "
+                                  "output stream state'"),
+              1);
+    // The editor runs on.
+    std::filesystem::remove_all("demo.xml.tmp");
+    ctrlKey(KEY_S);
+    EXPECT_NE(readFile("demo.xml"), old);
+}
+
+TEST_F(TimelinePageTest, AFailedLoadLeavesTheTimelineAsItWas)
+{
+    manager->createLayer("Kept");
+    buildPage();
+    {
+        std::ofstream bad("bad.xml");
+        bad << "<Timeline><Layer Name=\"New\"><Event StartTime=\"0\" StopTime=\"1\" Effect=\"Flare\"/></Layer>"
+               "<Layer Name=\"Broken\"><Event StartTime=\"2\"";  // cut off
+    }
+    page->getFileNameField()->setText("bad.xml");
+    LogLines log;
+    ctrlKey(KEY_L);
+    ASSERT_EQ(manager->getNumLayers(), 1);
+    EXPECT_EQ(manager->getLayer(0)->getName(), "Kept");
+    EXPECT_EQ(log.countContaining("[ERROR] Exception: "), 1);
+}
+
+}  // namespace
+}  // namespace Zelk3D::TestSupport
