@@ -20,6 +20,7 @@
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
 #include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Shader/Z3D_Shader.h"
@@ -822,8 +823,7 @@ void Renderer::renderInteraction(Light& light)
 
 void Renderer::renderParticleSystems()
 {
-    // Scenes hold no particle systems yet; their manager draws them here through
-    // renderParticles once it exists.
+    m_scene->getParticleSystemManager()->render();
 }
 
 void Renderer::createShadowBuffer()

@@ -9,7 +9,9 @@
 #include "Common/Scene/Z3D_Bone.h"
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
+#include "Common/Scene/Z3D_Magnet.h"
 #include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_ParticleSystem.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Serialization/Z3D_Serialization.h"
@@ -234,6 +236,20 @@ SharedPtr<Node> Node::createNode(const std::string& name)
     SharedPtr<Node> node = m_scene->createNode(NODETYPE_DUMMY, name);
     m_children.push_back(node);
     return node;
+}
+
+SharedPtr<ParticleSystem> Node::createParticleSystem(const std::string& name)
+{
+    SharedPtr<ParticleSystem> system = m_scene->createParticleSystem(name);
+    m_children.push_back(system);
+    return system;
+}
+
+SharedPtr<Magnet> Node::createMagnet(const std::string& name, const SharedPtr<ParticleSystem>& particleSystem)
+{
+    SharedPtr<Magnet> magnet = m_scene->createMagnet(name, particleSystem);
+    m_children.push_back(magnet);
+    return magnet;
 }
 
 SharedPtr<Light> Node::createDirectionalLight(const std::string& name)

@@ -17,7 +17,9 @@ namespace Zelk3D {
 class Bone;
 class Camera;
 class Light;
+class Magnet;
 class Model;
+class ParticleSystem;
 class Ray;
 class Scene;
 class ShadowVolume;
@@ -142,9 +144,11 @@ public:
     void removeCamera(CameraList::const_iterator position);
     void removeLight(LightList::const_iterator position);
 
-    // Forwards to the scene's factories. createNode appends without linking: such nodes, and
-    // what hangs below them, stand outside the thread.
+    // Forwards to the scene's factories. createNode, createParticleSystem and createMagnet append
+    // without linking: such nodes, and what hangs below them, stand outside the thread.
     SharedPtr<Node> createNode(const std::string& name);
+    SharedPtr<ParticleSystem> createParticleSystem(const std::string& name);
+    SharedPtr<Magnet> createMagnet(const std::string& name, const SharedPtr<ParticleSystem>& particleSystem);
     SharedPtr<Light> createDirectionalLight(const std::string& name);
     SharedPtr<Light> createPointLight(const std::string& name);
     SharedPtr<Light> createSpotLight(const std::string& name);

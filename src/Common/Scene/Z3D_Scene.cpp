@@ -12,7 +12,10 @@
 #include "Common/Scene/Z3D_Bone.h"
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
+#include "Common/Scene/Z3D_Magnet.h"
 #include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_ParticleSystem.h"
+#include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_SkeletonManager.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Platform/FilePath.h"
@@ -73,7 +76,8 @@ Scene::Scene(const std::string& name)
     m_materialManager.reset(new MaterialManager());
     logMessage("Creating skeleton manager");
     m_skeletonManager.reset(new SkeletonManager());
-    // The particle-system cache is made here, between the skeletons and the root.
+    logMessage("Creating particle system manager");
+    m_particleSystemManager.reset(new ParticleSystemManager());
     logMessage("Creating root node");
     m_root = createNode(NODETYPE_DUMMY, m_name);
 }
@@ -112,6 +116,10 @@ SharedPtr<Node> Scene::createNode(std::int32_t type, const std::string& name)
         return createPointLight(name);
     case NODETYPE_SPOT_LIGHT:
         return createSpotLight(name);
+    case NODETYPE_PARTICLE_SYSTEM:
+        return createParticleSystem(name);
+    case NODETYPE_MAGNET:
+        return createMagnet(name, SharedPtr<ParticleSystem>());
     default:
         // Bones come from skeletons, so type 7 is a plain node too.
         return adopt(new Node(name, NODETYPE_DUMMY));
@@ -153,6 +161,19 @@ SharedPtr<Light> Scene::createSpotLight(const std::string& name)
 {
     logMessage("Creating a spotlight node: " + name);
     return adopt<Light>(new SpotLight(name));
+}
+
+SharedPtr<ParticleSystem> Scene::createParticleSystem(const std::string& name)
+{
+    SharedPtr<ParticleSystem> system = m_particleSystemManager->create(name);
+    system->setScene(this);
+    addNodeToCache(system);
+    return system;
+}
+
+SharedPtr<Magnet> Scene::createMagnet(const std::string& name, const SharedPtr<ParticleSystem>& particleSystem)
+{
+    return adopt(new Magnet(name, particleSystem));
 }
 
 SharedPtr<Bone> Scene::createBone(const std::string& name)
@@ -248,7 +269,7 @@ void Scene::clearNodeCache()
 
 void Scene::update()
 {
-    // The particle systems advance here, before the transforms, once they exist.
+    m_particleSystemManager->update();
     m_root->updateTransform(Matrix4f::IDENTITY);
     if (m_activeCamera.isValid()) {
         m_activeCamera->updateMatrices();

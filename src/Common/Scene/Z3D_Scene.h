@@ -19,8 +19,11 @@ class Bone;
 class Camera;
 class Deserializer;
 class Light;
+class Magnet;
 class MaterialManager;
 class Model;
+class ParticleSystem;
+class ParticleSystemManager;
 class Ray;
 class Serializer;
 class SkeletonManager;
@@ -35,8 +38,8 @@ public:
     // filled from the file. Throws what loadXML throws.
     static SharedPtr<Scene> load(const std::string& path);
 
-    // Makes, with their log lines, the material manager, the skeleton manager and the root: a
-    // plain node named like the scene, standing in the node cache.
+    // Makes, with their log lines, the material manager, the skeleton manager, the particle-
+    // system manager and the root: a plain node named like the scene, standing in the node cache.
     explicit Scene(const std::string& name);
     ~Scene() override;
     Scene(const Scene&) = delete;
@@ -62,6 +65,7 @@ public:
     // Owned by the scene; never null.
     MaterialManager* getMaterialManager() const { return m_materialManager.get(); }
     SkeletonManager* getSkeletonManager() const { return m_skeletonManager.get(); }
+    ParticleSystemManager* getParticleSystemManager() const { return m_particleSystemManager.get(); }
 
     // Editor state, not stored in the file.
     void setShowGrid(bool show) { m_showGrid = show; }
@@ -78,7 +82,8 @@ public:
     SharedPtr<Surface> getGrid();
 
     // Node factories: each logs its line, makes the node, gives it this scene and caches it.
-    // By type: 1 to 5 through their factories, every other value a plain node of type 0.
+    // By type: 1 to 6 through their factories, 8 a magnet without a system, every other value
+    // a plain node of type 0.
     SharedPtr<Node> createNode(std::int32_t type, const std::string& name);
     SharedPtr<Node> createNode(const std::string& typeName, const std::string& name);
     SharedPtr<Model> createModel(const std::string& name, const SharedPtr<Surface>& surface);
@@ -86,6 +91,10 @@ public:
     SharedPtr<Light> createDirectionalLight(const std::string& name);
     SharedPtr<Light> createPointLight(const std::string& name);
     SharedPtr<Light> createSpotLight(const std::string& name);
+    // Made and logged by the particle-system cache, then given this scene and cached.
+    SharedPtr<ParticleSystem> createParticleSystem(const std::string& name);
+    // Attaches itself to the system when there is one.
+    SharedPtr<Magnet> createMagnet(const std::string& name, const SharedPtr<ParticleSystem>& particleSystem);
     // Bones are made by skeletons; this one has the id 0.
     SharedPtr<Bone> createBone(const std::string& name);
     // A prepared toroid surface named by the argument; the model is always named "Toroid".
@@ -106,7 +115,8 @@ public:
     void clearNodeCache();
     int getNumCachedNodes() const { return static_cast<int>(m_nodeCache.size()); }
 
-    // Transforms from the root with the identity, then the active camera's matrices.
+    // The particle systems to the engine timer's time, the transforms from the root with the
+    // identity, then the active camera's matrices.
     void update();
     // Grid overlay when shown; the default material, active camera and registered lights for
     // the renderer's passes; then the debug walk when bounding boxes are shown.
@@ -129,6 +139,7 @@ private:
     std::map<std::string, SharedPtr<Node>> m_nodeCache;
     std::unique_ptr<MaterialManager> m_materialManager;
     std::unique_ptr<SkeletonManager> m_skeletonManager;
+    std::unique_ptr<ParticleSystemManager> m_particleSystemManager;
     bool m_showGrid;
     bool m_showBoundingBoxes;
     bool m_wireframe;
