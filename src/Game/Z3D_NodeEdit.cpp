@@ -37,6 +37,7 @@
 #include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_TreeList.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace Zelk3D::Game {
@@ -373,6 +374,12 @@ void NodeEdit::addChildItems(Node* node)
     }
 }
 
+void NodeEdit::forgetItems(GUI::TreeItem* item)
+{
+    for (int i = 0; i < item->getSubItemCount(); ++i) forgetItems(item->getSubItem(i));
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+}
+
 void NodeEdit::addCollisionPlaneItem(const Plane& plane)
 {
     m_planes[0].list->addItem(planeText(plane));
@@ -462,14 +469,14 @@ bool NodeEdit::nodeInShownScene() const
     return m_node.isValid() && scene.isValid() && holds(scene->root(), m_node.get());
 }
 
-void NodeEdit::update(GUI::Observable& sender, int event, void*)
+void NodeEdit::update(GUI::Observable& sender, int event, void* data)
 {
     if (m_filling) return;
-    runEditorAction([&] { react(sender, event); });
+    runEditorAction([&] { react(sender, event, data); });
     m_filling = false;
 }
 
-void NodeEdit::react(GUI::Observable& sender, int event)
+void NodeEdit::react(GUI::Observable& sender, int event, void* data)
 {
     const SharedPtr<Scene> scene = m_sceneView->getScene();
     if (&sender == m_sceneView && event == EVENT_SCENE_CHANGED) {
@@ -502,7 +509,11 @@ void NodeEdit::react(GUI::Observable& sender, int event)
         }
         return;
     }
-    if (event == GUI::EVENT_TREE_ITEM_REMOVING) return;
+    if (event == GUI::EVENT_TREE_ITEM_REMOVING) {
+        // A row taken out by the Delete key as well: the item list keeps only items that exist.
+        if (data) forgetItems(static_cast<GUI::TreeItem*>(data));
+        return;
+    }
     // Nothing is written to a node that has left the scene shown.
     if (!nodeInShownScene()) return;
     if (!reactCommon(sender, event, scene)) reactKind(sender, event);
@@ -511,7 +522,11 @@ void NodeEdit::react(GUI::Observable& sender, int event)
 bool NodeEdit::reactCommon(GUI::Observable& sender, int event, const SharedPtr<Scene>& scene)
 {
     if (&sender == m_delete) {
-        if (event == GUI::EVENT_BUTTON_CLICKED && m_tree->getSelectedItem()) m_tree->removeItem(m_tree->getSelectedItem());
+        GUI::TreeItem* row = m_tree->getSelectedItem();
+        if (event != GUI::EVENT_BUTTON_CLICKED || !row) return true;
+        // The item list keeps only items that still exist.
+        if (row != m_tree->getRoot() || m_tree->isRootRemovable()) forgetItems(row);
+        m_tree->removeItem(row);
         return true;
     }
     if (&sender == m_add) {

@@ -113,10 +113,11 @@ private:
     void buildScenePage(GUI::Widget* page);
     void buildPlaneGroup(GUI::Widget* page, int group, float top, const char* caption, const char* addHint,
                          const char* removeHint);
-    void react(GUI::Observable& sender, int event);
+    void react(GUI::Observable& sender, int event, void* data);
     bool reactCommon(GUI::Observable& sender, int event, const SharedPtr<Scene>& scene);
     void reactKind(GUI::Observable& sender, int event);
     void reactParticles(GUI::Observable& sender, int event);
+    void forgetItems(GUI::TreeItem* item);
     void fillPlanes(int group);
     void editPlane(int group, bool normal);
     // The current node, while it still hangs in the tree of the scene shown.
