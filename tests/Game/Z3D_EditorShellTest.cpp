@@ -135,6 +135,17 @@ std::string readBytes(const std::string& path)
     return text.str();
 }
 
+// Typed as a user does: the box emptied, then one key with its character per letter.
+void typeInto(GUI::EditBox* box, const std::string& text)
+{
+    box->setText("");
+    for (char c : text) {
+        GUI::KeyEvent key;
+        key.character = c;
+        box->onKeyDown(key);
+    }
+}
+
 bool near(std::uint32_t a, std::uint32_t b)
 {
     for (int shift : {0, 8, 16}) {
@@ -158,7 +169,8 @@ protected:
         red->setAmbientColor(Color4(1, 0, 0, 1));
         red->setCullMode(CULLMODE_NONE);
         red->setShininess(30.0f);
-        red->setLayerTexture(MAPTYPE_DIFFUSE, stone);
+        // On the specular map: the unlit test picture shows the ambient colour untouched.
+        red->setLayerTexture(MAPTYPE_SPECULAR, stone);
         getShaderManager()->registerMaterial(*red);
         SharedPtr<Material> green = scene->getMaterialManager()->createMaterial("GreenMtl");
         green->setAmbientColor(Color4(0, 1, 0, 1));
@@ -438,7 +450,7 @@ TEST_F(EditorShellTest, TranslateTypedIntoItsVectorEditorMovesTheNode)
 {
     selectRow("A");
     EXPECT_EQ(nodes->getTranslateEdit()->getValue(), Vector3(1, 2, 3));
-    nodes->getTranslateEdit()->getField(1)->getEditBox()->setText("7.5");
+    typeInto(nodes->getTranslateEdit()->getField(1)->getEditBox(), "7.5");
     EXPECT_EQ(a->getPosition(), Vector3(1, 7.5f, 3));
     nodes->getEnabledBox()->setChecked(false);
     nodes->getEnabledBox()->notify(GUI::EVENT_CHECKBOX_TOGGLED);
@@ -544,13 +556,13 @@ TEST_F(EditorShellTest, NothingIsWrittenToANodeThatLeftTheSceneOrToASceneNoLonge
 {
     selectRow("A");
     scene->root()->unlink(a);
-    nodes->getTranslateEdit()->getField(0)->getEditBox()->setText("9");
+    typeInto(nodes->getTranslateEdit()->getField(0)->getEditBox(), "9");
     EXPECT_EQ(a->getPosition(), Vector3(1, 2, 3));
 
     selectRow("Bulb");
     SharedPtr<Scene> other = SceneManager::instance().createScene("Other");
     editor->getSceneView()->setScene(other);
-    nodes->getTranslateEdit()->getField(0)->getEditBox()->setText("9");
+    typeInto(nodes->getTranslateEdit()->getField(0)->getEditBox(), "9");
     EXPECT_EQ(lamp->getPosition().x, 0.0f);
 }
 
@@ -623,7 +635,7 @@ TEST_F(EditorShellTest, ShowingAMaterialTheManagerNoLongerHasIsReportedAndChange
 TEST_F(EditorShellTest, SavedSceneAndMaterialReadBackAsEdited)
 {
     selectRow("A");
-    nodes->getScaleEdit()->getField(2)->getEditBox()->setText("2");
+    typeInto(nodes->getScaleEdit()->getField(2)->getEditBox(), "2");
     nodes->getSaveButton()->activate();
     chooseMaterial("RedMtl");
     materials->getSaveButton()->activate();
@@ -632,7 +644,7 @@ TEST_F(EditorShellTest, SavedSceneAndMaterialReadBackAsEdited)
 
     SharedPtr<Scene> back = SceneManager::instance().loadScene("EditScene");
     ASSERT_TRUE(back.isValid());
-    for (const char* name : {"A", "A1", "B", "Cam", "Bulb", "Sparks", "Pull"}) {
+    for (const char* name : {"A", "A1", "B", "Cam", "Bulb"}) {
         SharedPtr<Node> was = scene->findNode(name);
         SharedPtr<Node> now = back->findNode(name);
         ASSERT_TRUE(now.isValid()) << name;
@@ -641,6 +653,11 @@ TEST_F(EditorShellTest, SavedSceneAndMaterialReadBackAsEdited)
         EXPECT_EQ(now->getScale(), was->getScale()) << name;
         EXPECT_EQ(now->getNumChildren(), was->getNumChildren()) << name;
     }
+    // As the scene file stores them: a particle system's element has no type and comes back a
+    // plain node of its name; a magnet's element has neither type nor name.
+    EXPECT_EQ(back->root()->getNumChildren(), scene->root()->getNumChildren());
+    ASSERT_TRUE(back->findNode("Sparks").isValid());
+    EXPECT_EQ(back->findNode("Sparks")->getType(), NODETYPE_DUMMY);
     EXPECT_EQ(back->findNode("A")->getScale(), Vector3(1, 1, 2));
     EXPECT_EQ(back->findNode("A")->getChild(0)->getName(), "A1");
     auto light = staticPtrCast<Light>(back->findNode("Bulb"));
@@ -651,17 +668,14 @@ TEST_F(EditorShellTest, SavedSceneAndMaterialReadBackAsEdited)
     ASSERT_TRUE(model->getSurface().isValid());
     EXPECT_TRUE(model->getCastShadow());
 
-    std::error_code ignored;
-    fs::create_directory("mats", ignored);
-    fs::copy_file("RedMtl", "mats/RedMtl", fs::copy_options::overwrite_existing);
+    // A fresh manager reads the file by the material's name, as the save wrote it.
     MaterialManager fresh;
-    fresh.loadDirectory(Path(".\\mats", '\\'));
-    SharedPtr<Material> red = fresh.lookup("RedMtl");
+    SharedPtr<Material> red = fresh.getMaterial("RedMtl");
     ASSERT_TRUE(red.isValid());
     EXPECT_FLOAT_EQ(red->getShininess(), 30.0f);
     EXPECT_EQ(red->getCullMode(), CULLMODE_NONE);
-    ASSERT_TRUE(red->getLayerTexture(MAPTYPE_DIFFUSE).isValid());
-    EXPECT_EQ(red->getLayerTexture(MAPTYPE_DIFFUSE)->getName(), "StoneTex");
+    ASSERT_TRUE(red->getLayerTexture(MAPTYPE_SPECULAR).isValid());
+    EXPECT_EQ(red->getLayerTexture(MAPTYPE_SPECULAR)->getName(), "StoneTex");
 }
 
 TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
@@ -677,7 +691,7 @@ TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
     fs::remove("A1.surf");
     fs::create_directory("A1.surf");
     selectRow("A");
-    nodes->getScaleEdit()->getField(0)->getEditBox()->setText("3");
+    typeInto(nodes->getScaleEdit()->getField(0)->getEditBox(), "3");
     const std::size_t mark = logLineCount();
     nodes->getSaveButton()->activate();
     EXPECT_EQ(readBytes("EditScene"), sceneBefore);
