@@ -67,6 +67,11 @@ void RadioGroup::placeChildren()
 void RadioGroup::update(Observable& sender, int event, void*)
 {
     if (event != EVENT_RADIO_TOGGLED) return;
+    // Buttons taken out of the group (and perhaps deleted since) leave the list here, before
+    // any of them is touched: only the pointers are compared.
+    const auto gone = [this](RadioButton* button) { return indexOfChild(button) < 0; };
+    m_buttons.erase(std::remove_if(m_buttons.begin(), m_buttons.end(), gone), m_buttons.end());
+    if (m_selected && gone(m_selected)) m_selected = nullptr;
     const auto found = std::find(m_buttons.begin(), m_buttons.end(), &sender);
     if (found == m_buttons.end()) return;
     for (RadioButton* button : m_buttons) {

@@ -27,7 +27,8 @@ public:
     // A radio button joins the list (checked when it is the first) and every child is placed
     // again; other children are placed with the buttons but never checked.
     void onChildAdded(Widget* child) override;
-    // A toggled button becomes the one checked button.
+    // A toggled button becomes the one checked button. Buttons no longer among the children
+    // are dropped from the list first, so a removed and deleted button is never touched.
     void update(Observable& sender, int event, void* data) override;
 
     // A new button sized from its caption, placed below the others.

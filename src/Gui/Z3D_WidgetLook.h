@@ -1,7 +1,7 @@
-// What concrete widgets draw with: their skin pictures ("windowsa.png", "windowsb.png",
-// "panel_border_title.png"), taken from the texture manager's cache the first time a widget draws
-// so that widgets can be built and driven before the engine's texture manager exists; and the
-// font their text is measured in.
+// Internal to the toolkit's widget files: what concrete widgets draw with. Their skin pictures
+// ("windowsa.png", "windowsb.png", "panel_border_title.png") are taken from the texture manager's
+// cache the first time a widget draws, so that widgets can be built and driven before the
+// engine's texture manager exists; and their text is measured in the widget's font.
 #pragma once
 
 #include "Common/Core/Z3D_PtrBase.h"

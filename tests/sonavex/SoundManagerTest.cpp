@@ -170,7 +170,10 @@ TEST_F(SoundManagerTest, StreamThreadRefillsUntilClosedThenEndsPromptly)
     ProbedManager manager;
     manager.init();
     ASSERT_NE(manager.getOggPlayer(), nullptr);
-    for (int i = 0; i < 200 && manager.refills < 3; ++i) {
+    // A loaded machine can starve the stream thread for seconds: wait on the clock, not on a count
+    // of sleeps that each overshoot.
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (manager.refills < 3 && std::chrono::steady_clock::now() < patience) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_GE(manager.refills, 3) << "the stream kept 16 KiB blocks coming as the cursor moved";
