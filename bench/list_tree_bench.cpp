@@ -106,7 +106,8 @@ void listBoxFrame(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i) list->addItem("item " + std::to_string(i));
     runFrames(state, list->getScrollBar());
 }
-BENCHMARK(listBoxFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Whole scroll cycles, so both sizes draw the same frames.
+BENCHMARK(listBoxFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2 * SCROLL_SPAN);
 
 void treeListFrame(benchmark::State& state)
 {
@@ -118,7 +119,7 @@ void treeListFrame(benchmark::State& state)
     top->setCollapsed(false);
     runFrames(state, tree->getScrollBar());
 }
-BENCHMARK(treeListFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(treeListFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2 * SCROLL_SPAN);
 
 }  // namespace
 

@@ -182,9 +182,8 @@ void Slider::setHasBorder(bool border)
 
 float Slider::getThumbLength() const
 {
-    const bool horizontal = getTypeId() == WIDGET_HSLIDER;
-    const float e = extent(horizontal);
-    const float t = thickness(horizontal);
+    const float e = extent(m_horizontal);
+    const float t = thickness(m_horizontal);
     float length = t;
     if (m_relative) {
         const float slack = static_cast<float>(m_relativeSlack);
@@ -268,6 +267,7 @@ void Slider::react(Observable& sender, int event, void* data, bool horizontal)
 HSlider::HSlider(const Bounds& bounds, float minimum, float maximum, float position, float increment)
     : Slider(bounds, minimum, maximum, position, increment)
 {
+    m_horizontal = true;
     const float side = getHeight() - 2.0f;
     makeButtons(Bounds(Pixels(1), Pixels(1), Pixels(side), Pixels(side)), LEFT_ARROW,
                 Bounds(Pixels(getWidth() - 1.0f - side), Pixels(1), Pixels(side), Pixels(side)), RIGHT_ARROW);

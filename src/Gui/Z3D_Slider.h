@@ -113,6 +113,8 @@ protected:
     Button* m_increase = nullptr;
     SlidingButton* m_thumb = nullptr;
     SharedPtr<Texture> m_skin;
+    // The value axis: x for HSlider, y for VSlider.
+    bool m_horizontal = false;
 };
 
 class HSlider : public Slider

@@ -308,10 +308,10 @@ void TreeList::showPass(TreeItem* item)
     for (TreeItem* sub : item->m_subItems) showPass(sub);
 }
 
-void TreeList::hidePass(TreeItem* item, float offset)
+void TreeList::hidePass(TreeItem* item, float offset, float clientHeight)
 {
     const float top = offset + item->getY();
-    if (top + item->getHeight() < 0.0f || top > getClientHeight()) {
+    if (top + item->getHeight() < 0.0f || top > clientHeight) {
         item->setVisible(false);
         return;
     }
@@ -319,7 +319,7 @@ void TreeList::hidePass(TreeItem* item, float offset)
         item->m_label->setVisible(false);
         item->m_button->setVisible(false);
     }
-    for (TreeItem* sub : item->m_subItems) hidePass(sub, top);
+    for (TreeItem* sub : item->m_subItems) hidePass(sub, top, clientHeight);
 }
 
 void TreeList::update(Observable& sender, int event, void*)
@@ -328,7 +328,7 @@ void TreeList::update(Observable& sender, int event, void*)
         if (event == EVENT_VALUE_CHANGED && m_root) {
             m_root->setPosition(Pixels(0), Pixels(-m_scrollBar->getPosition()));
             showPass(m_root);
-            hidePass(m_root, 0.0f);
+            hidePass(m_root, 0.0f, getClientHeight());
         }
     } else if (m_root && &sender == m_root) {
         if (event != EVENT_LAYOUT_CHANGED) updateScrollRange();
@@ -345,7 +345,7 @@ void TreeList::onLayout()
     m_scrollBar->setBounds(Pixels(cw - SCROLL_BAR_WIDTH), Pixels(0), Pixels(SCROLL_BAR_WIDTH), Pixels(ch));
     m_scrollBar->setRelativeSlack(std::max(0, static_cast<int>(truncate(ch))));
     updateScrollRange();
-    if (m_root) hidePass(m_root, 0.0f);
+    if (m_root) hidePass(m_root, 0.0f, getClientHeight());
 }
 
 void TreeList::draw(float x, float y, float depth)

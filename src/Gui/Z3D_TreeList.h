@@ -105,7 +105,7 @@ private:
     void detachRoot();
     void updateScrollRange();
     void showPass(TreeItem* item);
-    void hidePass(TreeItem* item, float offset);
+    void hidePass(TreeItem* item, float offset, float clientHeight);
 
     bool m_rootRemovable = true;
     SelectionManager* m_selection = nullptr;
