@@ -17,6 +17,7 @@ namespace Zelk3D {
 namespace {
 
 using TestSupport::journal;
+using TestSupport::RecordingEffect;
 using TestSupport::recordingEffect;
 
 class EditorEdits : public testing::Test
