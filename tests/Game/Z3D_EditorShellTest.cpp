@@ -1,0 +1,713 @@
+// The whole editor on the offscreen device: a scene built here with nested nodes of every kind
+// and two textured materials, a test effect that renders it (the scene view draws only what the
+// current effects draw), the scene-graph and material panels driven through their widgets, saves
+// read back, and the toggled frames read back from the window.
+#include "Z3D_GameTestEngine.h"
+
+#include "Base/Z3D_EngineBase.h"
+#include "Base/Z3D_ExceptionBase.h"
+#include "Base/Z3D_InputManagerBase.h"
+#include "Base/Z3D_KeyCodes.h"
+#include "Common/Core/Z3D_Path.h"
+#include "Common/Geometry/Z3D_PrimitiveList.h"
+#include "Common/Material/Z3D_Material.h"
+#include "Common/Material/Z3D_MaterialManager.h"
+#include "Common/Material/Z3D_TextureLayer.h"
+#include "Common/Render/Z3D_RenderWindowBase.h"
+#include "Common/Render/Z3D_Renderer.h"
+#include "Common/Scene/Z3D_Camera.h"
+#include "Common/Scene/Z3D_Light.h"
+#include "Common/Scene/Z3D_Magnet.h"
+#include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_ParticleSystem.h"
+#include "Common/Scene/Z3D_Scene.h"
+#include "Common/Scene/Z3D_SceneManager.h"
+#include "Common/Shader/Z3D_ShaderManager.h"
+#include "Common/Texture/Z3D_Texture.h"
+#include "Common/Texture/Z3D_TextureManager.h"
+#include "Game/Z3D_ColorSelector.h"
+#include "Game/Z3D_Editor.h"
+#include "Game/Z3D_FloatSlider.h"
+#include "Game/Z3D_GroupboxStack.h"
+#include "Game/Z3D_MapEdit.h"
+#include "Game/Z3D_MaterialEdit.h"
+#include "Game/Z3D_NodeEdit.h"
+#include "Game/Z3D_SceneView.h"
+#include "Game/Z3D_ValueEdits.h"
+#include "Gui/Z3D_Button.h"
+#include "Gui/Z3D_CheckBox.h"
+#include "Gui/Z3D_EditBox.h"
+#include "Gui/Z3D_GroupBox.h"
+#include "Gui/Z3D_GuiController.h"
+#include "Gui/Z3D_ListBox.h"
+#include "Gui/Z3D_Renderer2D.h"
+#include "Gui/Z3D_Slider.h"
+#include "Gui/Z3D_Splitter.h"
+#include "Gui/Z3D_TabControl.h"
+#include "Gui/Z3D_TreeList.h"
+#include "zds/ZDS_Effect.h"
+#include "zds/ZDS_EffectLayer.h"
+#include "zds/ZDS_EffectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace Zelk3D::Game {
+namespace {
+
+using namespace TestSupport;
+namespace fs = std::filesystem;
+
+constexpr int W = kDisplayWidth;
+constexpr int H = kDisplayHeight;
+
+// Renders the scene it is given, lit by ambient light only, into the active viewport.
+class SceneEffect : public Effect
+{
+public:
+    SceneEffect() : Effect("EditorScene") {}
+
+    void render(float) override
+    {
+        if (!m_scene.isValid() || !m_scene->getActiveCamera().isValid()) return;
+        Renderer* renderer = getRenderer();
+        renderer->clearViewport();
+        m_scene->update();
+        renderer->setLightsEnabled(false);
+        m_scene->render();
+        renderer->setLightsEnabled(true);
+    }
+
+    void setScene(const SharedPtr<Scene>& scene) { m_scene = scene; }
+
+private:
+    SharedPtr<Scene> m_scene;
+};
+
+SceneEffect& sceneEffect()
+{
+    static std::unique_ptr<SceneEffect> effect(new SceneEffect());
+    return *effect;
+}
+
+SharedPtr<Surface> makeCube(const std::string& name, float half)
+{
+    SharedPtr<TriangleList> cube(new TriangleList(name, 8, 12));
+    cube->createArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS | VERTEXDATA_NORMALS | VERTEXDATA_TANGENTS |
+                           VERTEXDATA_UVCOORDS0,
+                       false);
+    for (int i = 0; i < 8; ++i) {
+        cube->vertices()[i] = Vector3((i & 4) ? half : -half, (i & 2) ? half : -half, (i & 1) ? half : -half);
+        cube->tangents()[i] = Vector3(1, 0, 0);
+        cube->uvCoords(0)[i] = Vector2(0, 0);
+    }
+    const int faces[6][4] = {{4, 6, 7, 5}, {0, 1, 3, 2}, {2, 3, 7, 6}, {0, 4, 5, 1}, {1, 5, 7, 3}, {0, 2, 6, 4}};
+    int k = 0;
+    for (const auto& f : faces) {
+        for (int index : {f[0], f[1], f[2], f[0], f[2], f[3]}) {
+            cube->indices()[k++] = static_cast<std::uint16_t>(index);
+        }
+    }
+    cube->computeNormals();
+    cube->computeBoundBox();
+    cube->computeBoundSphere();
+    return SharedPtr<Surface>(cube);
+}
+
+SharedPtr<Texture> testTexture(const std::string& name)
+{
+    TextureManager* textures = getTextureManager();
+    SharedPtr<Texture> texture = textures->lookup(name);
+    return texture.isValid() ? texture : SharedPtr<Texture>(textures->create2D(name, 4, 4));
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Typed as a user does: the box emptied, then one key with its character per letter.
+void typeInto(GUI::EditBox* box, const std::string& text)
+{
+    box->setText("");
+    for (char c : text) {
+        GUI::KeyEvent key;
+        key.character = c;
+        box->onKeyDown(key);
+    }
+}
+
+bool near(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 4) return false;
+    }
+    return true;
+}
+
+class EditorShellTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        stone = testTexture("StoneTex");
+        moss = testTexture("MossTex");
+
+        scene = SceneManager::instance().createScene("EditScene");
+        Node* top = scene->root();
+        SharedPtr<Material> red = scene->getMaterialManager()->createMaterial("RedMtl");
+        red->setAmbientColor(Color4(1, 0, 0, 1));
+        red->setCullMode(CULLMODE_NONE);
+        red->setShininess(30.0f);
+        // On the specular map: the unlit test picture shows the ambient colour untouched.
+        red->setLayerTexture(MAPTYPE_SPECULAR, stone);
+        getShaderManager()->registerMaterial(*red);
+        SharedPtr<Material> green = scene->getMaterialManager()->createMaterial("GreenMtl");
+        green->setAmbientColor(Color4(0, 1, 0, 1));
+        green->setBlendMode(BLENDMODE_MUL);
+        green->setLayerTexture(MAPTYPE_NORMAL, moss);
+        getShaderManager()->registerMaterial(*green);
+
+        a = top->createNode("A");
+        a->setPosition(1, 2, 3);
+        a1 = a->createModel("A1", makeCube("A1Cube", 40.0f));
+        a1->setMaterial(red);
+        b = top->createNode("B");
+        camera = top->createCamera("Cam");
+        camera->setPosition(0, 0, 100);
+        camera->setTarget(0, 0, 0);
+        camera->setNearPlane(2.0f);
+        camera->setFarPlane(900.0f);
+        scene->setActiveCamera(camera);
+        lamp = top->createPointLight("Bulb");
+        lamp->setAmbientColor(1, 1, 1, 1);
+        lamp->setDiffuseColor(0.5f, 0.25f, 0.125f, 1);
+        sparks = top->createParticleSystem("Sparks");
+        sparks->setSpeed(100.0f);
+        sparks->setColor(Color4(0.2f, 0.4f, 0.6f, 0.3f));
+        sparks->addCollisionPlane(Plane(Vector3(0, 1, 0), 2.5f));
+        pull = top->createMagnet("Pull", sparks);
+        scene->update();
+
+        sceneEffect().setScene(scene);
+        layer = EffectManager::instance().createLayer("EditorScene");
+        layer->addEvent(&sceneEffect(), 0, 100);
+        layer->reset(1);
+
+        editor.reset(new Editor());
+        editor->getSceneView()->setScene(scene);
+        nodes = editor->getNodeEdit();
+        materials = editor->getMaterialEdit();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        EffectManager::instance().destroyLayer(layer);
+        sceneEffect().setScene(SharedPtr<Scene>());
+        EditorFixture::TearDown();
+        a = b = SharedPtr<Node>();
+        a1 = SharedPtr<Model>();
+        camera = SharedPtr<Camera>();
+        lamp = SharedPtr<Light>();
+        sparks = SharedPtr<ParticleSystem>();
+        pull = SharedPtr<Magnet>();
+        scene = SharedPtr<Scene>();
+        SceneManager::instance().clear();
+    }
+
+    GUI::TreeItem* item(const std::string& caption) const
+    {
+        for (GUI::TreeItem* i : nodes->getItems()) {
+            if (i->getCaption() == caption) return i;
+        }
+        return nullptr;
+    }
+
+    void selectRow(const std::string& caption)
+    {
+        GUI::TreeItem* row = item(caption);
+        ASSERT_NE(row, nullptr) << caption;
+        row->getLabel()->select();
+    }
+
+    int rowOf(GUI::ListBox* list, const std::string& caption) const
+    {
+        for (int i = 0; i < list->itemCount(); ++i) {
+            auto* label = dynamic_cast<GUI::Label*>(list->getItem(i));
+            if (label && label->getCaption() == caption) return i;
+        }
+        return -1;
+    }
+
+    void chooseMaterial(const std::string& name)
+    {
+        const int row = rowOf(materials->getMaterialList(), name);
+        ASSERT_GE(row, 0) << name;
+        materials->getMaterialList()->selectItem(row);
+    }
+
+    // The names of the tab buttons shown.
+    std::vector<std::string> shownTabs() const
+    {
+        std::vector<std::string> shown;
+        GUI::TabControl* tabs = nodes->getTabs();
+        for (int i = 0; i < tabs->getTabCount(); ++i) {
+            if (tabs->getTabButton(i)->isVisible()) shown.push_back(tabs->getTabButton(i)->getCaption());
+        }
+        return shown;
+    }
+
+    std::vector<std::uint32_t> frame()
+    {
+        RenderWindowBase* window = getRenderWindow();
+        window->setActiveViewport(1);
+        getRenderer()->setRenderTarget(*window);
+        Viewport* main = window->getActiveViewport();
+        const Color4 kept = main->getClearColor();
+        main->setClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        getRenderer()->clearViewport();
+        main->setClearColor(kept);
+        editor->update();
+        return readWindowPixels();
+    }
+
+    SharedPtr<Texture> stone, moss;
+    SharedPtr<Scene> scene;
+    SharedPtr<Node> a, b;
+    SharedPtr<Model> a1;
+    SharedPtr<Camera> camera;
+    SharedPtr<Light> lamp;
+    SharedPtr<ParticleSystem> sparks;
+    SharedPtr<Magnet> pull;
+    EffectLayer* layer = nullptr;
+    std::unique_ptr<Editor> editor;
+    NodeEdit* nodes = nullptr;
+    MaterialEdit* materials = nullptr;
+};
+
+// --- The shell ----------------------------------------------------------------------------------
+
+TEST_F(EditorShellTest, BuildsItsPanelsInOrderAndIsShownAndRegistered)
+{
+    EXPECT_TRUE(editor->isShown());
+    EXPECT_TRUE(controller->isEnabled());
+    EXPECT_FALSE(editor->getSceneView()->isFullView());
+    EXPECT_EQ(editor->getVSplitter()->getRight(), editor->getSceneView());
+    EXPECT_EQ(editor->getVSplitter()->getLeft(), editor->getLeftPanel());
+    EXPECT_EQ(editor->getHSplitter()->getTop(), editor->getVSplitter());
+    EXPECT_EQ(editor->getHSplitter()->getBottom(), editor->getTabs());
+    GUI::Widget* stack = editor->getGroupboxStack();
+    ASSERT_EQ(stack->getChildCount(), 5);
+    const char* captions[] = {"Scene Graph", "Material", "Entities", "Spectrum", "About"};
+    for (int i = 0; i < 5; ++i) {
+        auto* box = dynamic_cast<GUI::GroupBox*>(stack->getChild(i));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getCaption(), captions[i]);
+    }
+    const char* tabs[] = {"Settings", "Timeline", "Spectrum"};
+    ASSERT_EQ(editor->getTabs()->getTabCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(editor->getTabs()->getTabButton(i)->getCaption(), tabs[i]);
+
+    // Events change nothing; the handler leaves the input manager's list with the editor.
+    InputEvent key;
+    key.type = InputEventType::KEYDOWN;
+    key.key = KEY_F1;
+    editor->onInput(key);
+    EXPECT_TRUE(editor->isShown());
+    // Gone, the editor is no longer called by the input manager's frames (which call every
+    // handler's update once a time has been stored).
+    editor.reset();
+    InputManagerBase* input = getInputManager();
+    input->update(1.0f);
+    input->update(2.0f);
+}
+
+TEST_F(EditorShellTest, TwoTogglesRestoreTheShownState)
+{
+    editor->toggle();
+    EXPECT_FALSE(editor->isShown());
+    EXPECT_FALSE(controller->isEnabled());
+    EXPECT_TRUE(editor->getSceneView()->isFullView());
+    editor->toggle();
+    EXPECT_TRUE(editor->isShown());
+    EXPECT_TRUE(controller->isEnabled());
+    EXPECT_FALSE(editor->getSceneView()->isFullView());
+
+    // The input flag is negated, not set: with input already off one toggle hides with input on.
+    controller->setEnabled(false);
+    editor->toggle();
+    EXPECT_FALSE(editor->isShown());
+    EXPECT_TRUE(controller->isEnabled());
+    EXPECT_TRUE(editor->getSceneView()->isFullView());
+}
+
+TEST_F(EditorShellTest, WhileHiddenAClickOnSaveWritesNothing)
+{
+    GUI::Button* save = nodes->getSaveButton();
+    const GVector2<float> at = save->pointToRoot(GVector2<float>(save->getWidth() / 2, save->getHeight() / 2));
+    editor->toggle();
+    click(at.x, at.y);
+    pressKey(KEY_RETURN);
+    EXPECT_FALSE(fs::exists("EditScene"));
+    // The button itself still saves when it is activated.
+    editor->toggle();
+    save->activate();
+    EXPECT_TRUE(fs::exists("EditScene"));
+}
+
+TEST_F(EditorShellTest, ShownTheScenesPictureLiesInTheSceneViewHiddenItFillsTheDisplay)
+{
+    const std::vector<std::uint32_t> shown = frame();
+    SceneView* view = editor->getSceneView();
+    const GVector2<float> corner = view->pointToRoot(GVector2<float>(0, 0));
+    const int cx = int(corner.x + view->getWidth() / 2);
+    const int cy = int(corner.y + view->getHeight() / 2);
+    ASSERT_GT(view->getWidth(), 8.0f);
+    EXPECT_TRUE(near(shown[std::size_t(cy) * W + std::size_t(cx)], 0xFF0000)) << std::hex << shown[cy * W + cx];
+    // Left of the view lies the panel, below it the tab pages: no red there.
+    EXPECT_FALSE(near(shown[std::size_t(cy) * W + 2], 0xFF0000));
+    EXPECT_FALSE(near(shown[std::size_t(H - 3) * W + std::size_t(W / 2)], 0xFF0000));
+
+    editor->toggle();
+    const std::vector<std::uint32_t> hidden = frame();
+    for (const auto& p : {std::pair<int, int>{W / 2, H / 2}, {2, cy}, {W / 2, H - 3}, {3, 3}, {W - 3, H - 3}}) {
+        EXPECT_TRUE(near(hidden[std::size_t(p.second) * W + std::size_t(p.first)], 0xFF0000))
+            << p.first << "," << p.second << " " << std::hex << hidden[std::size_t(p.second) * W + std::size_t(p.first)];
+    }
+}
+
+// --- Scene graph -------------------------------------------------------------------------------
+
+TEST_F(EditorShellTest, TreeListsTheNodesDepthFirstWithTheGlyphAndHintOfTheirType)
+{
+    struct Row
+    {
+        const char* caption;
+        int glyphType;
+        NodeType type;
+    };
+    const Row rows[] = {
+        {"Root", NODETYPE_DUMMY, NODETYPE_DUMMY},         {"A", NODETYPE_DUMMY, NODETYPE_DUMMY},
+        {"A1", NODETYPE_MODEL, NODETYPE_MODEL},           {"B", NODETYPE_DUMMY, NODETYPE_DUMMY},
+        {"Cam", NODETYPE_CAMERA, NODETYPE_CAMERA},        {"Bulb", NODETYPE_POINT_LIGHT, NODETYPE_POINT_LIGHT},
+        {"Sparks", NODETYPE_PARTICLE_SYSTEM, NODETYPE_PARTICLE_SYSTEM}, {"Pull", NODETYPE_MAGNET, NODETYPE_MAGNET},
+    };
+    const std::vector<GUI::TreeItem*>& items = nodes->getItems();
+    ASSERT_EQ(items.size(), std::size(rows));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Row& r = rows[i];
+        if (i == 0) {
+            EXPECT_EQ(items[0], nodes->getTree()->getRoot());
+        } else {
+            EXPECT_EQ(items[i]->getCaption(), r.caption);
+        }
+        const Rect glyph = NodeEdit::typeGlyph(r.glyphType);
+        const Rect& shown = items[i]->getImage().getRect();
+        EXPECT_EQ(shown.x, glyph.x) << r.caption;
+        EXPECT_EQ(shown.y, glyph.y) << r.caption;
+        ASSERT_NE(items[i]->getHint(), nullptr);
+    }
+    // A1 hangs under A, B under the root.
+    EXPECT_EQ(item("A")->getSubItemCount(), 1);
+    EXPECT_EQ(item("A")->getSubItem(0), item("A1"));
+    EXPECT_EQ(nodes->getTree()->getRoot()->getSubItemCount(), 6);
+    const Rect magnet = NodeEdit::typeGlyph(NODETYPE_MAGNET);
+    EXPECT_EQ(magnet.x, 32.0f);
+    EXPECT_EQ(magnet.y, 48.0f);
+    EXPECT_EQ(NodeEdit::typeGlyph(42).x, 80.0f);
+    EXPECT_EQ(NodeEdit::planeText(Plane(Vector3(0, 1, 0), 2.5f)), "Normal: (0,1,0) Distance: 2.5");
+}
+
+TEST_F(EditorShellTest, SelectingACameraThenALightShowsTheirTabButtons)
+{
+    EXPECT_EQ(shownTabs(), (std::vector<std::string>{"Scene"}));
+    selectRow("Cam");
+    EXPECT_EQ(nodes->getNode(), camera.get());
+    EXPECT_EQ(shownTabs(), (std::vector<std::string>{"Scene", "Node", "Camera"}));
+    EXPECT_FLOAT_EQ(nodes->getCameraSlider(0)->getValue(), 2.0f);
+    EXPECT_FLOAT_EQ(nodes->getCameraSlider(1)->getValue(), 900.0f);
+    selectRow("Bulb");
+    EXPECT_EQ(nodes->getNode(), lamp.get());
+    EXPECT_EQ(shownTabs(), (std::vector<std::string>{"Scene", "Node", "Light"}));
+    EXPECT_FLOAT_EQ(nodes->getLightColorEdit(1)->getColor().g, 0.25f);
+    // Showing changed nothing on the camera or the light.
+    EXPECT_FLOAT_EQ(camera->getNearPlane(), 2.0f);
+    EXPECT_FLOAT_EQ(lamp->getDiffuseColor().b, 0.125f);
+}
+
+TEST_F(EditorShellTest, TranslateTypedIntoItsVectorEditorMovesTheNode)
+{
+    selectRow("A");
+    EXPECT_EQ(nodes->getTranslateEdit()->getValue(), Vector3(1, 2, 3));
+    typeInto(nodes->getTranslateEdit()->getField(1)->getEditBox(), "7.5");
+    EXPECT_EQ(a->getPosition(), Vector3(1, 7.5f, 3));
+    nodes->getEnabledBox()->setChecked(false);
+    nodes->getEnabledBox()->notify(GUI::EVENT_CHECKBOX_TOGGLED);
+    EXPECT_FALSE(a->isEnabled());
+}
+
+TEST_F(EditorShellTest, ShowingAParticleSystemOrAMaterialLeavesItUnchanged)
+{
+    selectRow("Sparks");
+    EXPECT_EQ(nodes->getNode(), sparks.get());
+    EXPECT_FLOAT_EQ(sparks->getSpeed(), 100.0f);
+    EXPECT_FLOAT_EQ(sparks->getColor().a, 0.3f);
+    EXPECT_FLOAT_EQ(sparks->getColor().r, 0.2f);
+    ASSERT_EQ(nodes->getPlaneGroup(0).list->itemCount(), 1);
+    EXPECT_EQ(dynamic_cast<GUI::Label*>(nodes->getPlaneGroup(0).list->getItem(0))->getCaption(),
+              "Normal: (0,1,0) Distance: 2.5");
+    // A user's move of the slider does write.
+    nodes->getPhysicsSlider(NodeEdit::SPEED)->setValue(4.0f);
+    EXPECT_FLOAT_EQ(sparks->getSpeed(), 4.0f);
+
+    chooseMaterial("RedMtl");
+    SharedPtr<Material> red = scene->getMaterialManager()->lookup("RedMtl");
+    EXPECT_EQ(materials->getMaterial().get(), red.get());
+    EXPECT_FLOAT_EQ(red->getShininess(), 30.0f);
+    EXPECT_EQ(red->getCullMode(), CULLMODE_NONE);
+    EXPECT_EQ(materials->getCullList()->getSelectedIndex(), int(CULLMODE_NONE));
+    chooseMaterial("GreenMtl");
+    EXPECT_EQ(materials->getBlendList()->getSelectedIndex(), 2);
+    EXPECT_EQ(dynamic_cast<GUI::Label*>(materials->getBlendList()->selected())->getCaption(), "Multiply");
+    EXPECT_FLOAT_EQ(red->getShininess(), 30.0f);
+}
+
+TEST_F(EditorShellTest, AddMakesANodeOfTheChosenTypeUnderTheSelectionAndDeleteRemovesOnlyTheRow)
+{
+    selectRow("A");
+    nodes->getTypeList()->selectItem(NODETYPE_SPOT_LIGHT);
+    nodes->getNewNameBox()->setText("Lamp");
+    nodes->getAddButton()->activate();
+    ASSERT_EQ(a->getNumChildren(), 2);
+    SharedPtr<Node> added = a->getChild(1);
+    EXPECT_EQ(added->getName(), "Lamp");
+    EXPECT_EQ(added->getType(), NODETYPE_SPOT_LIGHT);
+    ASSERT_NE(item("Lamp"), nullptr);
+    EXPECT_EQ(item("Lamp")->getImage().getRect().x, 16.0f);
+    EXPECT_EQ(item("Lamp")->getImage().getRect().y, 32.0f);
+
+    selectRow("B");
+    nodes->getDeleteButton()->activate();
+    EXPECT_EQ(item("B"), nullptr);
+    EXPECT_TRUE(scene->findNode("B").isValid());
+    editor->getSceneView()->setScene(scene);
+    EXPECT_NE(item("B"), nullptr);
+}
+
+TEST_F(EditorShellTest, AddUnderARowThatNamesNoNodeIsReportedAndTheEditorGoesOn)
+{
+    selectRow("A");
+    item("A")->setCaption("Nowhere");
+    nodes->getTypeList()->selectItem(NODETYPE_DUMMY);
+    const int before = scene->root()->getNumChildren();
+    const std::size_t mark = logLineCount();
+    nodes->getAddButton()->activate();
+    EXPECT_EQ(scene->root()->getNumChildren(), before);
+    EXPECT_EQ(a->getNumChildren(), 1);
+    bool logged = false;
+    for (const std::string& line : logLinesSince(mark)) {
+        logged = logged || line.find("Unable to dereference pointer") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+    frame();
+    selectRow("B");
+    EXPECT_EQ(nodes->getNode(), b.get());
+}
+
+TEST_F(EditorShellTest, ANewModelWithoutSurfaceSurvivesTheNextFrames)
+{
+    selectRow("B");
+    nodes->getTypeList()->selectItem(NODETYPE_MODEL);
+    nodes->getNewNameBox()->setText("Fresh");
+    nodes->getAddButton()->activate();
+    ASSERT_EQ(b->getNumChildren(), 1);
+    editor->toggle();
+    for (int i = 0; i < 3; ++i) frame();
+    editor->toggle();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_TRUE(scene->findNode("Fresh").isValid());
+}
+
+TEST_F(EditorShellTest, RebuildingTheTreeWhileAnItemHasTheFocusThenAKeyAndAMoveStaysSafe)
+{
+    selectRow("A1");
+    controller->setFocusWidget(item("A1")->getLabel());
+    nodes->rebuildTree();
+    pressKey(KEY_DOWN);
+    pressKey(KEY_DELETE);
+    moveTo(10, 10);
+    moveTo(60, 30);
+    frame();
+    EXPECT_NE(item("A1"), nullptr);
+}
+
+TEST_F(EditorShellTest, NothingIsWrittenToANodeThatLeftTheSceneOrToASceneNoLongerShown)
+{
+    selectRow("A");
+    scene->root()->unlink(a);
+    typeInto(nodes->getTranslateEdit()->getField(0)->getEditBox(), "9");
+    EXPECT_EQ(a->getPosition(), Vector3(1, 2, 3));
+
+    selectRow("Bulb");
+    SharedPtr<Scene> other = SceneManager::instance().createScene("Other");
+    editor->getSceneView()->setScene(other);
+    typeInto(nodes->getTranslateEdit()->getField(0)->getEditBox(), "9");
+    EXPECT_EQ(lamp->getPosition().x, 0.0f);
+}
+
+// --- Materials ---------------------------------------------------------------------------------
+
+TEST_F(EditorShellTest, MaterialAddSelectAndEditBlendCullShininessAndMaps)
+{
+    // With nothing shown, the controls change nothing.
+    materials->getShininessSlider()->setPosition(3.0f);
+    materials->getBlendList()->selectItem(1);
+    EXPECT_FALSE(materials->getMaterial().isValid());
+
+    materials->getNameBox()->setText("Stone");
+    materials->getAddButton()->activate();
+    ASSERT_GE(rowOf(materials->getMaterialList(), "Stone"), 0);
+    SharedPtr<Material> made = scene->getMaterialManager()->lookup("Stone");
+    ASSERT_TRUE(made.isValid());
+    EXPECT_FALSE(materials->getMaterial().isValid());
+    chooseMaterial("Stone");
+    EXPECT_EQ(materials->getMaterial().get(), made.get());
+
+    materials->getBlendList()->selectItem(BLENDMODE_ADD);
+    materials->getCullList()->selectItem(2);
+    materials->getDepthList()->selectItem(1);
+    materials->getShininessSlider()->setPosition(12.5f);
+    EXPECT_EQ(made->getBlendMode(), BLENDMODE_ADD);
+    EXPECT_EQ(int(made->getCullMode()), 2);
+    EXPECT_EQ(int(made->getDepthBufferMode()), 1);
+    EXPECT_FLOAT_EQ(made->getShininess(), 12.5f);
+
+    MapEdit* normal = materials->getMapEdit(3);
+    EXPECT_EQ(normal->getMapIndex(), int(MAPTYPE_NORMAL));
+    EXPECT_EQ(normal->getLayer().get(), made->getNormalLayer().get());
+    normal->getTextureList()->selectItem(rowOf(normal->getTextureList(), "StoneTex"));
+    EXPECT_EQ(made->getLayerTexture(MAPTYPE_NORMAL).get(), stone.get());
+    GUI::CheckBox* enabled = normal->getEnabledBox();
+    enabled->setChecked(false);
+    enabled->notify(GUI::EVENT_CHECKBOX_TOGGLED);
+    EXPECT_EQ(made->getLayerTexture(MAPTYPE_NORMAL).get(), getTextureManager()->getIdentityMap(MAPTYPE_NORMAL).get());
+    enabled->setChecked(true);
+    enabled->notify(GUI::EVENT_CHECKBOX_TOGGLED);
+    EXPECT_EQ(made->getLayerTexture(MAPTYPE_NORMAL).get(), stone.get());
+
+    // Delete takes the row away; the material stays current and editable.
+    materials->getDeleteButton()->activate();
+    EXPECT_LT(rowOf(materials->getMaterialList(), "Stone"), 0);
+    EXPECT_FALSE(scene->getMaterialManager()->lookup("Stone").isValid());
+    materials->getShininessSlider()->setPosition(5.0f);
+    EXPECT_FLOAT_EQ(made->getShininess(), 5.0f);
+}
+
+TEST_F(EditorShellTest, ShowingAMaterialTheManagerNoLongerHasIsReportedAndChangesNothing)
+{
+    chooseMaterial("GreenMtl");
+    SharedPtr<Material> green = materials->getMaterial();
+    scene->getMaterialManager()->removeMaterial(green);
+    const std::size_t mark = logLineCount();
+    materials->getMaterialList()->getItem(rowOf(materials->getMaterialList(), "GreenMtl"))->deselect();
+    chooseMaterial("GreenMtl");
+    EXPECT_EQ(materials->getMaterial().get(), green.get());
+    bool logged = false;
+    for (const std::string& line : logLinesSince(mark)) {
+        logged = logged || line.find("Unable to dereference pointer") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
+// --- Saves -------------------------------------------------------------------------------------
+
+TEST_F(EditorShellTest, SavedSceneAndMaterialReadBackAsEdited)
+{
+    selectRow("A");
+    typeInto(nodes->getScaleEdit()->getField(2)->getEditBox(), "2");
+    nodes->getSaveButton()->activate();
+    chooseMaterial("RedMtl");
+    materials->getSaveButton()->activate();
+    ASSERT_TRUE(fs::is_regular_file("EditScene"));
+    ASSERT_TRUE(fs::is_regular_file("RedMtl"));
+
+    SharedPtr<Scene> back = SceneManager::instance().loadScene("EditScene");
+    ASSERT_TRUE(back.isValid());
+    for (const char* name : {"A", "A1", "B", "Cam", "Bulb"}) {
+        SharedPtr<Node> was = scene->findNode(name);
+        SharedPtr<Node> now = back->findNode(name);
+        ASSERT_TRUE(now.isValid()) << name;
+        EXPECT_EQ(now->getType(), was->getType()) << name;
+        EXPECT_EQ(now->getPosition(), was->getPosition()) << name;
+        EXPECT_EQ(now->getScale(), was->getScale()) << name;
+        EXPECT_EQ(now->getNumChildren(), was->getNumChildren()) << name;
+    }
+    // As the scene file stores them: a particle system's element has no type and comes back a
+    // plain node of its name; a magnet's element has neither type nor name.
+    EXPECT_EQ(back->root()->getNumChildren(), scene->root()->getNumChildren());
+    ASSERT_TRUE(back->findNode("Sparks").isValid());
+    EXPECT_EQ(back->findNode("Sparks")->getType(), NODETYPE_DUMMY);
+    EXPECT_EQ(back->findNode("A")->getScale(), Vector3(1, 1, 2));
+    EXPECT_EQ(back->findNode("A")->getChild(0)->getName(), "A1");
+    auto light = staticPtrCast<Light>(back->findNode("Bulb"));
+    EXPECT_FLOAT_EQ(light->getDiffuseColor().g, 0.25f);
+    auto cam = staticPtrCast<Camera>(back->findNode("Cam"));
+    EXPECT_FLOAT_EQ(cam->getFarPlane(), 900.0f);
+    auto model = staticPtrCast<Model>(back->findNode("A1"));
+    ASSERT_TRUE(model->getSurface().isValid());
+    EXPECT_TRUE(model->getCastShadow());
+
+    // A fresh manager reads the file by the material's name, as the save wrote it.
+    MaterialManager fresh;
+    SharedPtr<Material> red = fresh.getMaterial("RedMtl");
+    ASSERT_TRUE(red.isValid());
+    EXPECT_FLOAT_EQ(red->getShininess(), 30.0f);
+    EXPECT_EQ(red->getCullMode(), CULLMODE_NONE);
+    ASSERT_TRUE(red->getLayerTexture(MAPTYPE_SPECULAR).isValid());
+    EXPECT_EQ(red->getLayerTexture(MAPTYPE_SPECULAR)->getName(), "StoneTex");
+}
+
+TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
+{
+    nodes->getSaveButton()->activate();
+    chooseMaterial("RedMtl");
+    materials->getSaveButton()->activate();
+    const std::string sceneBefore = readBytes("EditScene");
+    const std::string materialBefore = readBytes("RedMtl");
+    ASSERT_FALSE(sceneBefore.empty());
+
+    // The model's surface file cannot be replaced: a folder stands in its place.
+    fs::remove("A1.surf");
+    fs::create_directory("A1.surf");
+    selectRow("A");
+    typeInto(nodes->getScaleEdit()->getField(0)->getEditBox(), "3");
+    const std::size_t mark = logLineCount();
+    nodes->getSaveButton()->activate();
+    EXPECT_EQ(readBytes("EditScene"), sceneBefore);
+    EXPECT_FALSE(fs::exists("EditScene.tmp"));
+    EXPECT_FALSE(logLinesSince(mark).empty());
+
+    // The material's temporary cannot be opened either (a folder holds its name): the material
+    // file stays as it was.
+    materials->getShininessSlider()->setPosition(2.0f);
+    fs::create_directory("RedMtl.tmp");
+    const std::size_t materialMark = logLineCount();
+    materials->getSaveButton()->activate();
+    EXPECT_FALSE(logLinesSince(materialMark).empty());
+    EXPECT_EQ(readBytes("RedMtl"), materialBefore);
+    frame();
+}
+
+}  // namespace
+}  // namespace Zelk3D::Game
