@@ -9,7 +9,10 @@
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "Common/Render/Z3D_Viewport.h"
+#include "Common/Scene/Z3D_SceneManager.h"
 #include "Common/Texture/Z3D_TextureManager.h"
+#include "Game/Z3D_Editor.h"
+#include "Game/Z3D_SceneView.h"
 #include "Image/Z3D_ImageManager.h"
 #include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_LoadingScreen.h"
@@ -57,6 +60,10 @@ int runDemo()
     // The timeline names the effects, so it is read once they are all registered.
     effects.load("demo.xml");
 
+    // Built shown; declared after the effects, so it goes first. Scene 0 is the first scene an
+    // effect created ("MorphScene").
+    Game::Editor editor;
+    editor.getSceneView()->setScene(SceneManager::instance().getScene(0));
     getRenderer()->setShadowTechnique(0);
 
     effects.initEffects();
@@ -67,11 +74,14 @@ int runDemo()
     effects.getPlayer()->stop(0);
     effects.getPlayer()->load(0, "./oggs/velmora.ogg");
     effects.play();
+    // Hidden from here on: the scene view draws the show over the whole window, and nothing
+    // shows the editor again.
+    editor.toggle();
 
     for (;;) {
         effects.update();
-        // With the editor hidden, only the show is drawn, over the whole window.
-        effects.render();
+        // With the editor hidden, only its scene view draws: the show, over the whole window.
+        editor.update();
         Platform::setCursor(nullptr);
         engine->frame();
         Platform::setCursor(nullptr);
