@@ -239,6 +239,23 @@ TEST_F(SceneShadowDeviceTest, BoxShadowIsDarkFromOutsideAndInsideTheVolume)
     EXPECT_GT(inside.green(pixels, Vector3(0, 0, -5.0f)), 150);
 }
 
+TEST_F(SceneShadowDeviceTest, LitSideOfTheCasterIsNotInItsOwnShadow)
+{
+    pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
+    scene->findInteractions();
+    // Seen from near the light, the ray past the box's lit top runs through the box, through the
+    // shadow under it and out through a side of the volume.
+    const Eye eye = lookAt(Vector3(0, 14, -3), Vector3(0, 3, 0));
+    const Vector3 top(0.0f, 4.0f, 0.2f);
+    renderer->setShadowsEnabled(false);
+    const int unshadowed = eye.green(draw(eye), top);
+    renderer->setShadowsEnabled(true);
+    const std::vector<std::uint32_t> pixels = draw(eye);
+    EXPECT_GT(unshadowed, 150);
+    EXPECT_NEAR(eye.green(pixels, top), unshadowed, 3);
+    expectShadow(eye, pixels);
+}
+
 TEST_F(SceneShadowDeviceTest, ShadowSurvivesAFarPlaneJustBehindTheFloor)
 {
     pointLight(*scene->root(), "Light", Vector3(0, 10, 0));

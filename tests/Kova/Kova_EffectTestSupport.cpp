@@ -306,6 +306,14 @@ void useOwnPictures()
     fs::create_directories("misc", error);
 }
 
+void useRunPictures()
+{
+    if (!fs::is_symlink("misc")) {
+        fs::remove_all("misc");
+        fs::create_symlink(TestSupport::runFolder() / "misc", "misc");
+    }
+}
+
 // The engine writes colour PNGs only; grey ones are written here with libpng.
 void writeGreyPng(const Image& image, const std::string& fileName)
 {

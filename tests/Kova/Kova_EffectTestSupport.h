@@ -125,6 +125,9 @@ private:
 // The run folder's "misc" is linked into the working folder; this replaces the link by a folder
 // of the test's own, so that the test's pictures never touch the production content.
 void useOwnPictures();
+// Puts the link to the run folder's "misc" back in place of the test's own pictures, so that
+// the tests after it in the same process see the production content again.
+void useRunPictures();
 // Writes the picture as PNG (or JPEG, by the name's extension) under the working folder.
 void writePicture(const Image& image, const std::string& fileName);
 // A picture of that size and type (IMAGETYPE_*) in one colour (bytes in memory order).

@@ -31,6 +31,8 @@ protected:
         useOwnPictures();
         pattern().fill(kBlack);
     }
+
+    void TearDown() override { useRunPictures(); }
 };
 
 struct Probe

@@ -83,6 +83,8 @@ protected:
         writePicture(*solidPicture(101, 50, IMAGETYPE_R8G8B8A8, {9, 9, 9, 255}), "misc/credits4.png");
         writePicture(*solidPicture(100, 25, IMAGETYPE_R8G8B8A8, {0, 0, 0, 255}), "misc/credits5.png");
     }
+
+    void TearDown() override { useRunPictures(); }
 };
 
 // The Windows C runtime's generator, written out here independently of the engine's.

@@ -29,6 +29,7 @@ std::vector<std::string> pictureNames()
 TEST(PictureContent, EveryPictureIsInTheRunFolderWithItsTypeAndSize)
 {
     startEffectEngine();
+    useRunPictures();
     for (const std::string& name : pictureNames()) {
         SCOPED_TRACE(name);
         const std::filesystem::path file = TestSupport::runFolder() / "misc" / (name + ".png");
@@ -65,6 +66,7 @@ TEST(PictureContent, EveryPictureIsInTheRunFolderWithItsTypeAndSize)
 TEST(PictureContent, FramesAreWhiteInTheMiddleAndDarkAtTheBorder)
 {
     startEffectEngine();
+    useRunPictures();
     for (const char* name : {"Frame", "Frame2", "Frame3", "Frame4"}) {
         SCOPED_TRACE(name);
         SharedPtr<Image> image = ImageManager::instance().load(std::string(".\\misc\\") + name + ".png");

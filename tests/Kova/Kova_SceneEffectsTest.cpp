@@ -6,6 +6,7 @@
 
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Exceptions.h"
+#include "Base/Z3D_TimerBase.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Math/Z3D_Math.h"
 #include "Common/Render/Z3D_Renderer.h"
@@ -239,6 +240,39 @@ TEST(UglyObject, TheCameraOrbitsAtRadius80AndTheSmokeIsSetUpInOrder)
     EXPECT_FLOAT_EQ(smoke.getEmissionRate(), 0.2f);
     ASSERT_TRUE(smoke.getTexture().isValid());
     EXPECT_EQ(smoke.getTexture()->getName(), "particle04.jpg");
+}
+
+// The smoke is emitted inside the object and takes seconds of the engine timer to rise out of
+// it; a test frame that does not move the timer sees none. Moved on by 3 s in steps of 0.05 s,
+// it shows in front of and around the object.
+TEST(UglyObject, SmokeRisesIntoViewAsTheEngineTimerAdvances)
+{
+    Kova::UglyObject& effect = uglyObject();
+    ParticleSystem& smoke = *effect.getSmoke();
+    TimerBase& timer = *getTimer();
+    const float start = timer.getTime();
+    const float t = 1.0f;
+    for (int step = 0; step <= 60; ++step) {
+        timer.setTime(start + 0.05f * float(step));
+        effectFrame(effect, t);
+    }
+    EXPECT_GT(smoke.getLiveCount(), 200);
+    const Frame withSmoke = effectFrame(effect, t);
+    // The same particles in black add nothing: the picture without the smoke.
+    const Color4 colour = smoke.getColor();
+    const Color4 fade = smoke.getFadeColor();
+    smoke.setColor(Color4(0, 0, 0, 0));
+    smoke.setFadeColor(Color4(0, 0, 0, 0));
+    const Frame withoutSmoke = effectFrame(effect, t);
+    smoke.setColor(colour);
+    smoke.setFadeColor(fade);
+    int brighter = 0;
+    for (int y = 0; y < withSmoke.height(); ++y) {
+        for (int x = 0; x < withSmoke.width(); ++x) {
+            brighter += withSmoke.level(x, y) > withoutSmoke.level(x, y) + 8;
+        }
+    }
+    EXPECT_GT(brighter, withSmoke.width() * withSmoke.height() / 50);
 }
 
 TEST(StaticTunnel, KnottedTubeCountsAndTheCameraOnThePath)

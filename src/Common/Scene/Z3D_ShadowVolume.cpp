@@ -84,7 +84,10 @@ void ShadowVolume::update()
     finish(sides, n);
 
     // Caps close the volume, so that views from inside it and rays that never leave it
-    // through a side still count. The silhouette search has just marked the faces.
+    // through a side still count. Both are made of the faces turned away from the light (the
+    // silhouette search has just marked them): one where they are, turned inwards, one at their
+    // extruded copies. The volume then starts behind the caster, not on its lit faces, so a lit
+    // face never meets a cap at its own depth and a ray past it enters and leaves the volume.
     if (auto* triangles = dynamic_cast<TriangleList*>(&surface)) {
         SubSurface& caps = indexList(m_caps, surface);
         IndexArray& capIndices = caps.indices();
@@ -92,9 +95,14 @@ void ShadowVolume::update()
         int t = 0;
         for (auto face = triangles->facesBegin(); face != triangles->facesEnd() && t < triangles->numTriangles();
              ++face, ++t) {
-            const int shift = face->flag ? n : 0;
+            if (!face->flag) {
+                continue;
+            }
+            for (int k = 2; k >= 0; --k) {
+                capIndices.push_back(source[3 * t + k]);
+            }
             for (int k = 0; k < 3; ++k) {
-                capIndices.push_back(source[3 * t + k] + shift);
+                capIndices.push_back(source[3 * t + k] + n);
             }
         }
         finish(caps, 2 * n);

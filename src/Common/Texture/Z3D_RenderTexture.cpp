@@ -32,6 +32,13 @@ Renderer& renderer()
     return *current;
 }
 
+// A render texture's picture is drawn on the device, never sent from images: once its device
+// texture exists there is nothing to upload, and sampling it must not try again every draw.
+void markDrawnOnDevice(Texture& texture)
+{
+    texture.setUploaded(true);
+}
+
 }  // namespace
 
 RenderTexture1D::RenderTexture1D(const std::string& name, std::int32_t width, std::int32_t)
@@ -72,6 +79,7 @@ void RenderTexture2D::createResources()
 {
     renderContext().createTexture(*m_texture);
     setColorSurface(m_texture->getDeviceObject());
+    markDrawnOnDevice(*m_texture);
 }
 
 RenderTexture3D::RenderTexture3D(const std::string& name, std::int32_t width, std::int32_t height, std::int32_t depth,
@@ -97,6 +105,7 @@ void RenderTexture3D::releaseResources()
 void RenderTexture3D::createResources()
 {
     renderContext().createVolumeTexture(*m_texture);
+    markDrawnOnDevice(*m_texture);
 }
 
 RenderTextureCube::RenderTextureCube(const std::string& name, std::int32_t size, bool depthStencil)
@@ -106,6 +115,7 @@ RenderTextureCube::RenderTextureCube(const std::string& name, std::int32_t size,
     m_texture->setNumLevels(1);
     m_texture->setSize(size);
     m_texture->create();
+    markDrawnOnDevice(*m_texture);
     if (depthStencil) {
         renderContext().createDepthStencilSurface(*this);
     }
@@ -126,6 +136,7 @@ void RenderTextureCube::releaseResources()
 void RenderTextureCube::createResources()
 {
     renderContext().createCubeTexture(*m_texture);
+    markDrawnOnDevice(*m_texture);
 }
 
 void RenderTextureCube::setFace(std::int32_t face)

@@ -356,5 +356,24 @@ TEST_F(ChainOnDeviceTest, NoiseFilterFrameGivesItsBuffersBack)
     EXPECT_TRUE(allPoolBuffersFree());
 }
 
+// Render textures are drawn on the device: sampling them in a later frame sends nothing and
+// logs nothing, whichever filter runs.
+TEST_F(ChainOnDeviceTest, RepeatedFilteredFrameLogsNothing)
+{
+    makePicture(Region{0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT});
+    StartOperator start;
+    FinalOperator final(window);
+    for (const ProofCase& c : proofCases()) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        Filter* filter = c.build(rig, start, window->getActiveViewportCopy());
+        runFrame(start, final, filter, [&] { drawPicture(); });
+        const std::string before = readFile("log.txt");
+        runFrame(start, final, filter, [&] { drawPicture(); });
+        const std::string after = readFile("log.txt");
+        EXPECT_EQ(after.substr(std::min(before.size(), after.size())), "");
+    }
+}
+
 }  // namespace
 }  // namespace Zelk3D::TestSupport

@@ -259,9 +259,21 @@ TEST_F(SceneRenderTest, CubeSidesJoinEachSilhouetteEdgeToItsCopy)
     EXPECT_EQ(sides.numVertices(), 8);
     EXPECT_EQ(sides.minIndex(), 0);
     EXPECT_FALSE(sides.isUploaded());
-    // Caps: the lit top face at the caster, the five others at their extruded copies.
+    // Caps: the five faces turned away from the light, once at the caster (turned inwards) and
+    // once at their extruded copies; the lit top face is in neither.
     ASSERT_NE(volume.getCaps(), nullptr);
-    EXPECT_EQ(volume.getCaps()->numPrimitives(), 12);
+    const SubSurface& caps = *volume.getCaps();
+    EXPECT_EQ(caps.numPrimitives(), 20);
+    for (std::int32_t t = 0; t < caps.numPrimitives(); ++t) {
+        int extruded = 0, onTop = 0;
+        for (std::int32_t k = 3 * t; k < 3 * t + 3; ++k) {
+            const int index = caps.indices()[k];
+            extruded += index >= 8;
+            onTop += (index % 8) & 2 ? 1 : 0;
+        }
+        EXPECT_TRUE(extruded == 0 || extruded == 3) << "cap triangle " << t;
+        EXPECT_LT(onTop, 3) << "cap triangle " << t;
+    }
 }
 
 TEST_F(SceneRenderTest, VolumeRebuildsOnTheFirstAndThirdUpdateButNotTheSecond)
@@ -300,7 +312,8 @@ TEST_F(SceneRenderTest, OpenSurfaceWithoutSilhouetteGetsEmptySidesThatAreNotDraw
     EXPECT_EQ(volume.getSides()->indices().size(), 0);
     EXPECT_EQ(volume.getSides()->numPrimitives(), 0);
     EXPECT_EQ(renderer->getObjectCount(OBJECTTYPE_SHADOWVOLUME), 1);
-    EXPECT_EQ(renderer->getPolygonCount(POLYGONTYPE_SHADOWVOLUME), 1);  // the one-triangle cap
+    // The triangle faces away from the light: it caps the volume at the caster and extruded.
+    EXPECT_EQ(renderer->getPolygonCount(POLYGONTYPE_SHADOWVOLUME), 2);
     EXPECT_EQ(count(calls, "drawSubSurface(" + device->objectName(volume.getSides()) + ")"), 0);
 }
 
