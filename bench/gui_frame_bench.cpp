@@ -2,9 +2,9 @@
 // text), offscreen, against a plain loop that fills the same batches with the same quads and
 // draws each batch once. Counters: overlay draws and quads per frame. The draw count must not
 // grow with the widget count.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
 #include "Common/Core/Z3D_RenderContextBase.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
@@ -16,50 +16,20 @@
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_GuiStyle.h"
 #include "Gui/Z3D_Renderer2D.h"
-#include "Image/Z3D_ImageManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 
-namespace fs = std::filesystem;
 using namespace Zelk3D;
 using namespace Zelk3D::GUI;
 
 namespace {
 
-void enterWorkingFolder()
-{
-    const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const fs::path folder = fs::temp_directory_path() / "zelk3d-gui-frame-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-        fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    fs::current_path(folder);
-}
-
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    enterWorkingFolder();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-gui-frame-bench";
+    ZelkBench::startEngine(setup);
 }
 
 // The four kinds of widget, each 30 x 20 pixels on a grid.

@@ -3,15 +3,14 @@
 // and each filter effect's chain alone (render through its filter and the final copy) against a
 // chain whose filter is one plain "Copy" draw, so that the cost per full-screen draw compares
 // with a copy's. Every iteration waits for the device: the drawing runs on its own threads.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/PostProcess/Z3D_PostProcessing.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "Gui/Z3D_GuiController.h"
-#include "Image/Z3D_ImageManager.h"
 #include "Kova/Kova_Credits.h"
 #include "Kova/Kova_FilterEffects.h"
 #include "Kova/Kova_OverlayEffects.h"
@@ -24,48 +23,19 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
-namespace fs = std::filesystem;
 using namespace Zelk3D;
 
 namespace {
 
-void enterWorkingFolder()
-{
-    const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const fs::path folder = fs::temp_directory_path() / "zelk3d-kova-effects-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-        fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    fs::current_path(folder);
-}
-
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    enterWorkingFolder();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-kova-effects-bench";
+    setup.dummyAudio = true;
+    if (!ZelkBench::startEngine(setup)) return;
     getRenderer()->setShadowsEnabled(false);
     EffectManager::instance();
 }
@@ -193,16 +163,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (SoundManager* sound = SoundManager::instance()) {
-        sound->closeThread();
-    }
-    if (EffectManager::exists()) {
-        EffectManager::instance().releaseOperators();
-    }
-    if (EngineBase* engine = getEngine()) {
-        GUI::Controller::destroyInstance();
-        engine->shutdown();
-    }
+    ZelkBench::stopEngine();
     benchmark::Shutdown();
     return 0;
 }

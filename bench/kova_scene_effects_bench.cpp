@@ -2,14 +2,13 @@
 // field whose surface stays under the vertex limit) beside the tunnel's whole field evaluation,
 // then one frame of each effect at 800 x 600 offscreen against the empty frame in the same run.
 // Every frame ends with a read-back of the window, so the device has finished drawing it.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "DX9/Z3D_RenderContextDX9.h"
-#include "Image/Z3D_ImageManager.h"
 #include "Kova/Kova_BlobTunnel.h"
 #include "Kova/Kova_Environment.h"
 #include "Kova/Kova_Harmonics.h"
@@ -22,8 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -33,31 +30,11 @@ namespace {
 
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-kova-scene-effects-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
-        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::filesystem::current_path(folder);
-    EngineBase::create("KovaBench", 1);
-    for (const char* searchPath : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(searchPath, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-kova-scene-effects-bench";
+    setup.name = "KovaBench";
+    setup.dummyAudio = true;
+    ZelkBench::startEngine(setup);
 }
 
 // ---- Marching cubes alone -------------------------------------------------------------------

@@ -2,24 +2,20 @@
 // frame scrolled by one pixel and drawn through the controller, offscreen. Both sizes show the
 // same rows, so overlay draws and quads per frame must be equal; the frame time may only grow by
 // the walks over all rows that decide which rows are shown.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
 #include "Common/Core/Z3D_RenderContextBase.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_ListBox.h"
 #include "Gui/Z3D_Renderer2D.h"
 #include "Gui/Z3D_Slider.h"
 #include "Gui/Z3D_TreeList.h"
-#include "Image/Z3D_ImageManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-namespace fs = std::filesystem;
 using namespace Zelk3D;
 using namespace Zelk3D::GUI;
 
@@ -28,37 +24,11 @@ namespace {
 // Rows of 15 pixels scroll through this many pixels: both sizes have content below it.
 constexpr int SCROLL_SPAN = 600;
 
-void enterWorkingFolder()
-{
-    const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const fs::path folder = fs::temp_directory_path() / "zelk3d-list-tree-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-        fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    fs::current_path(folder);
-}
-
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    enterWorkingFolder();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-list-tree-bench";
+    ZelkBench::startEngine(setup);
 }
 
 void clearRoot()

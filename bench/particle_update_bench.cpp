@@ -2,9 +2,10 @@
 // and followed by Renderer::renderParticles, against a plain loop over a flat array that does the
 // same arithmetic (the same generator draws, friction, wind, gravity and ageing), writes the same
 // 40,000 vertices into the same surface and draws it the same way.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_TimerBase.h"
-#include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Random.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 using namespace Zelk3D;
@@ -32,27 +31,11 @@ constexpr int WARM_UP_FRAMES = 300;
 
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-particle-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
-        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::filesystem::current_path(folder);
-    EngineBase::create("ParticleBench", 1);
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-particle-bench";
+    setup.name = "ParticleBench";
+    setup.searchPaths = false;
+    ZelkBench::startEngine(setup);
 }
 
 struct Stage
@@ -236,9 +219,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     stage() = Stage();
-    if (EngineBase* engine = getEngine()) {
-        engine->shutdown();
-    }
+    ZelkBench::stopEngine();
     benchmark::Shutdown();
     return 0;
 }

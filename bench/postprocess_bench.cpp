@@ -2,61 +2,31 @@
 // same buffers on the same device; and a whole frame start -> glow (2 passes) -> final against
 // start -> final. Every iteration waits for the device, so the times (wall clock: the drawing runs
 // on the device's own threads) are the drawing's own.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/PostProcess/Z3D_PostProcessFilters.h"
 #include "Common/PostProcess/Z3D_PostProcessing.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "Gui/Z3D_GuiController.h"
-#include "Image/Z3D_ImageManager.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
-namespace fs = std::filesystem;
 using namespace Zelk3D;
 
 namespace {
 
-void enterWorkingFolder()
-{
-    const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const fs::path folder = fs::temp_directory_path() / "zelk3d-postprocess-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-        fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    fs::current_path(folder);
-}
-
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    enterWorkingFolder();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-postprocess-bench";
+    ZelkBench::startEngine(setup);
 }
 
 // A source holding one pool buffer, as the start operator does during a frame.
@@ -169,10 +139,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (EngineBase* engine = getEngine()) {
-        GUI::Controller::destroyInstance();
-        engine->shutdown();
-    }
+    ZelkBench::stopEngine();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,9 @@
 // Stencil shadows: a frame of N shadow-casting models under L point lights at 800 x 600
 // offscreen with shadows on against the same frame with shadows off, and the silhouette and
 // volume rebuild of one caster for one light at 1k, 10k and 30k triangles.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
@@ -15,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace Zelk3D;
@@ -25,27 +24,11 @@ namespace {
 
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-scene-shadow-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
-        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::filesystem::current_path(folder);
-    EngineBase::create("ShadowBench", 1);
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 800;
-    config.displayMode.height = 600;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-scene-shadow-bench";
+    setup.name = "ShadowBench";
+    setup.searchPaths = false;
+    ZelkBench::startEngine(setup);
 }
 
 // A prepared toroid of about the given number of triangles, ready for silhouettes.
@@ -129,9 +112,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (EngineBase* engine = getEngine()) {
-        engine->shutdown();
-    }
+    ZelkBench::stopEngine();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,45 +1,28 @@
 // Speed of Scene::update over a tree of 10,000 nodes (100 groups of 99 children under the root),
 // against a plain loop computing the same world matrices into an array.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Scene/Z3D_Scene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 using namespace Zelk3D;
 
 namespace {
 
-// The engine offscreen (its materials need the shader manager and the render context), in a
-// working folder of its own with the run folder's content linked in (beside bench/).
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-scene-update-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
-        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::filesystem::current_path(folder);
-    EngineBase::create("SceneBench", 1);
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 320;
-    config.displayMode.height = 240;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-scene-update-bench";
+    setup.name = "SceneBench";
+    setup.width = 320;
+    setup.height = 240;
+    setup.searchPaths = false;
+    ZelkBench::startEngine(setup);
 }
 
 constexpr int Groups = 100;
@@ -119,9 +102,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (EngineBase* engine = getEngine()) {
-        engine->shutdown();
-    }
+    ZelkBench::stopEngine();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,9 @@
 // scene view in full view (its own viewport over the display, the cameras fitted, then viewport 1
 // back), against the same effect rendered by the effect manager straight on the main viewport,
 // both offscreen at 640 x 480 and each ending with the renderer's end of frame.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
@@ -21,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,28 +34,14 @@ constexpr int kHeight = 480;
 
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-scene-view-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
-        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::filesystem::current_path(folder);
-    EngineBase::create("SceneViewBench", 1);
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = kWidth;
-    config.displayMode.height = kHeight;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-scene-view-bench";
+    setup.name = "SceneViewBench";
+    setup.width = kWidth;
+    setup.height = kHeight;
+    setup.searchPaths = false;
+    setup.dummyAudio = true;
+    ZelkBench::startEngine(setup);
 }
 
 // A scene effect as the show has them: its own scene of lit toroids, cleared, updated and
@@ -153,16 +138,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    GUI::Controller::destroyInstance();
-    if (SoundManager* sound = SoundManager::instance()) {
-        sound->closeThread();
-    }
-    if (EffectManager::exists()) {
-        EffectManager::instance().releaseOperators();
-    }
-    if (EngineBase* engine = getEngine()) {
-        engine->shutdown();
-    }
+    ZelkBench::stopEngine();
     benchmark::Shutdown();
     return 0;
 }

@@ -5,10 +5,9 @@
 // managerUpdate is EffectManager::update with the clock set to each frame's time through the
 // player (the show track paused in slot 0, as in the tests) and every effect's float parameter
 // bound to the spectrum; layersUpdate is the layers' share of it alone.
+#include "support/BenchEngine.h"
+
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
-#include "Image/Z3D_ImageManager.h"
 #include "zds/ZDS_Effect.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
@@ -19,12 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace Zelk3D;
 
 namespace {
@@ -33,18 +29,6 @@ constexpr int kEffects = 26;
 constexpr int kLayers = 8;
 constexpr float kShowLength = 150.0f;
 constexpr float kFrame = 1.0f / 60.0f;
-
-void enterWorkingFolder()
-{
-    const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const fs::path folder = fs::temp_directory_path() / "zelk3d-zds-update-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-        fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    fs::current_path(folder);
-}
 
 class IdleEffect : public Effect
 {
@@ -66,23 +50,13 @@ std::vector<IdleEffect*>& effects()
 
 void start()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    enterWorkingFolder();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = 64;
-    config.displayMode.height = 48;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-zds-update-bench";
+    setup.width = 64;
+    setup.height = 48;
+    setup.windowed = false;
+    setup.dummyAudio = true;
+    if (!ZelkBench::startEngine(setup)) return;
     for (int i = 0; i < kEffects; ++i) {
         effects().push_back(new IdleEffect("Idle" + std::to_string(i)));
     }

@@ -5,20 +5,12 @@
 
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_InputEvent.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Core/Z3D_Path.h"
-#include "Common/Render/Z3D_RenderWindowBase.h"
-#include "DX9/Z3D_RenderContextDX9.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_Widget.h"
-#include "Image/Z3D_ImageManager.h"
-#include "Platform/GfxDevice.h"
+#include "Support/OffscreenEngine.h"
 #include "Support/TestFolder.h"
-#include "sonavex/soundmanager.h"
 #include "zds/ZDS_EffectManager.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace Zelk3D::TestSupport {
@@ -33,15 +25,7 @@ public:
     void TearDown() override
     {
         GUI::Controller::destroyInstance();
-        if (SoundManager* sound = SoundManager::instance()) {
-            sound->closeThread();
-        }
-        if (EffectManager::exists()) {
-            EffectManager::instance().releaseOperators();
-        }
-        if (EngineBase* engine = getEngine()) {
-            engine->shutdown();
-        }
+        stopOffscreenEngine();
     }
 };
 
@@ -64,42 +48,13 @@ void startEditorEngine()
     if (getEngine()) {
         return;
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    linkRunContent();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = kDisplayWidth;
-    config.displayMode.height = kDisplayHeight;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    startOffscreenEngine(kDisplayWidth, kDisplayHeight);
     EffectManager::instance();
 }
 
 std::vector<std::uint32_t> readWindowPixels()
 {
-    RenderWindowBase* window = getRenderWindow();
-    auto* context = static_cast<DX9::RenderContext*>(getRenderContext());
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t pitch = 0;
-    EXPECT_EQ(S_OK, context->getDevice()->readSurface(static_cast<Platform::GfxSurface*>(window->getColorSurface()),
-                                                      bytes, pitch));
-    std::vector<std::uint32_t> words(std::size_t(kDisplayWidth) * kDisplayHeight);
-    if (bytes.size() < std::size_t(pitch) * kDisplayHeight) {
-        ADD_FAILURE() << "short read";
-        return words;
-    }
-    for (int y = 0; y < kDisplayHeight; ++y) {
-        std::memcpy(&words[std::size_t(y) * kDisplayWidth], bytes.data() + std::size_t(y) * pitch,
-                    std::size_t(kDisplayWidth) * 4);
-    }
-    for (std::uint32_t& w : words) w &= 0x00FFFFFFu;
-    return words;
+    return readWindowPixels(kDisplayWidth, kDisplayHeight);
 }
 
 std::size_t logLineCount()

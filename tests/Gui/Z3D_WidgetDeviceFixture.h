@@ -26,9 +26,9 @@
 #include "Platform/GfxSystem.h"
 #include "Platform/NativeWindow.h"
 #include "Support/TestFolder.h"
+#include "Support/SurfaceReadBack.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 namespace Zelk3D::TestSupport::WidgetDeviceSupport {
@@ -144,16 +144,7 @@ public:
     // The window's pixels as 0x00RRGGBB, rows top first.
     static std::vector<std::uint32_t> readWindow()
     {
-        auto* surface = static_cast<Platform::GfxSurface*>(window->getColorSurface());
-        std::vector<std::uint8_t> bytes;
-        std::uint32_t pitch = 0;
-        EXPECT_EQ(S_OK, context->getDevice()->readSurface(surface, bytes, pitch));
-        std::vector<std::uint32_t> words(std::size_t(WIDTH) * HEIGHT);
-        for (int y = 0; y < HEIGHT; ++y) {
-            std::memcpy(&words[std::size_t(y) * WIDTH], bytes.data() + std::size_t(y) * pitch, WIDTH * 4);
-        }
-        for (std::uint32_t& w : words) w &= 0x00FFFFFFu;
-        return words;
+        return readSurfacePixels(*context, static_cast<Platform::GfxSurface*>(window->getColorSurface()), WIDTH, HEIGHT);
     }
 
     static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)

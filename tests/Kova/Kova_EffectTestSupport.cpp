@@ -2,35 +2,28 @@
 #include "Kova_EffectTestSupport.h"
 
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Path.h"
 #include "Common/Core/Z3D_RenderContextBase.h"
 #include "Common/Render/Z3D_RenderTarget.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "Common/Render/Z3D_Viewport.h"
-#include "DX9/Z3D_RenderContextDX9.h"
 #include "Image/Z3D_Image.h"
 #include "Image/Z3D_ImageManager.h"
-#include "Platform/GfxDevice.h"
-#include "Support/TestFolder.h"
+#include "Support/OffscreenEngine.h"
+#include "Support/OggTrack.h"
 #include "sonavex/oggplayerbase.h"
-#include "sonavex/soundmanager.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -45,91 +38,15 @@ class EffectEngine : public testing::Environment
 {
 public:
     void SetUp() override { startEffectEngine(); }
-    // As the program's entry point does at exit: the sound thread ends, the operators go, then
-    // the engine shuts down.
-    void TearDown() override
-    {
-        if (SoundManager* sound = SoundManager::instance()) {
-            sound->closeThread();
-        }
-        if (EffectManager::exists()) {
-            EffectManager::instance().releaseOperators();
-        }
-        if (EngineBase* engine = getEngine()) {
-            engine->shutdown();
-        }
-    }
+    void TearDown() override { TestSupport::stopOffscreenEngine(); }
 };
 
 const auto* g_environment = testing::AddGlobalTestEnvironment(new EffectEngine);
 
-void writePages(ogg_stream_state& stream, std::ofstream& out, bool flush)
-{
-    ogg_page page;
-    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-    }
-}
-
 // Half a second of stereo silence: the clock only needs a loaded track to be set.
-void encodeSilence(const fs::path& file)
-{
-    std::ofstream out(file, std::ios::binary);
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, 44100, 0.0f) != 0) {
-        throw std::runtime_error("vorbis_encode_init_vbr failed");
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 19);
-    ogg_packet header;
-    ogg_packet commentHeader;
-    ogg_packet codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    writePages(stream, out, true);
-    const int frames = 22050;
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
-    std::fill(buffer[0], buffer[0] + frames, 0.0f);
-    std::fill(buffer[1], buffer[1] + frames, 0.0f);
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0);
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            writePages(stream, out, false);
-        }
-    }
-    writePages(stream, out, true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-}
-
 std::string silentTrack()
 {
-    const fs::path file = fs::canonical("/proc/self/exe").parent_path() / "kova_silence_v1.ogg";
-    if (!fs::exists(file)) {
-        // Written under a name of its own and renamed: test processes run side by side.
-        const fs::path partial = file.string() + "." + std::to_string(getpid()) + ".part";
-        encodeSilence(partial);
-        fs::rename(partial, file);
-    }
-    return file.string();
+    return TestSupport::oggTrack("kova_silence_v1.ogg", TestSupport::kTrackRate / 2, 19);
 }
 
 void clearWindowBlack()
@@ -147,20 +64,7 @@ void startEffectEngine()
     if (getEngine()) {
         return;
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    TestSupport::linkRunContent();
-    EngineBase::create("ZELK", 1);
-    for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
-        ImageManager::instance().addSearchPath(Path(folder, '\\'));
-    }
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = kWidth;
-    config.displayMode.height = kHeight;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    TestSupport::startOffscreenEngine(kWidth, kHeight);
     getRenderer()->setShadowsEnabled(false);
     EffectManager::instance().getPlayer()->load(0, silentTrack());
 }
@@ -169,23 +73,9 @@ int Frame::level(int x, int y) const { return std::max({red(x, y), green(x, y), 
 
 Frame readWindow()
 {
-    RenderWindowBase* window = getRenderWindow();
-    auto* context = static_cast<DX9::RenderContext*>(getRenderContext());
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t pitch = 0;
     Frame frame(kWidth, kHeight);
-    EXPECT_EQ(S_OK, context->getDevice()->readSurface(static_cast<Platform::GfxSurface*>(window->getColorSurface()),
-                                                      bytes, pitch));
-    if (bytes.size() < std::size_t(pitch) * kHeight) {
-        ADD_FAILURE() << "short read: " << bytes.size() << " bytes";
-        return frame;
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        std::memcpy(&frame.at(0, y), bytes.data() + std::size_t(y) * pitch, std::size_t(kWidth) * 4);
-        for (int x = 0; x < kWidth; ++x) {
-            frame.at(x, y) &= 0x00FFFFFFu;
-        }
-    }
+    const std::vector<std::uint32_t> pixels = TestSupport::readWindowPixels(kWidth, kHeight);
+    std::copy(pixels.begin(), pixels.end(), &frame.at(0, 0));
     return frame;
 }
 

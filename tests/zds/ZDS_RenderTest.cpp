@@ -11,14 +11,12 @@
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
 #include "Common/Render/Z3D_Viewport.h"
-#include "DX9/Z3D_RenderContextDX9.h"
-#include "Platform/GfxDevice.h"
+#include "Support/OffscreenEngine.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace Zelk3D {
 namespace {
@@ -63,22 +61,7 @@ public:
 // The window's back buffer as 0x00RRGGBB, rows top first.
 std::vector<std::uint32_t> readWindow()
 {
-    RenderWindowBase* window = getRenderWindow();
-    auto* context = static_cast<DX9::RenderContext*>(getRenderContext());
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t pitch = 0;
-    EXPECT_EQ(S_OK, context->getDevice()->readSurface(static_cast<Platform::GfxSurface*>(window->getColorSurface()),
-                                                      bytes, pitch));
-    std::vector<std::uint32_t> words(std::size_t(W) * H);
-    if (bytes.size() < std::size_t(pitch) * H) {
-        ADD_FAILURE() << "short read";
-        return words;
-    }
-    for (int y = 0; y < H; ++y) {
-        std::memcpy(&words[std::size_t(y) * W], bytes.data() + std::size_t(y) * pitch, std::size_t(W) * 4);
-    }
-    for (std::uint32_t& w : words) w &= 0x00FFFFFFu;
-    return words;
+    return TestSupport::readWindowPixels(W, H);
 }
 
 // The window as the target, its whole viewport cleared to blue.

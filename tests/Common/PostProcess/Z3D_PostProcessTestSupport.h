@@ -28,13 +28,13 @@
 #include "Platform/GfxSystem.h"
 #include "Platform/NativeWindow.h"
 #include "Support/EngineServices.h"
+#include "Support/SurfaceReadBack.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -286,15 +286,7 @@ protected:
     // A colour surface's pixels as 0xAARRGGBB words, rows top first.
     std::vector<std::uint32_t> readSurface(Platform::GfxSurface* surface)
     {
-        std::vector<std::uint8_t> bytes;
-        std::uint32_t pitch = 0;
-        EXPECT_EQ(S_OK, context->getDevice()->readSurface(surface, bytes, pitch));
-        std::vector<std::uint32_t> words(std::size_t(DISPLAY_WIDTH) * DISPLAY_HEIGHT);
-        for (int y = 0; y < DISPLAY_HEIGHT; ++y) {
-            std::memcpy(&words[std::size_t(y) * DISPLAY_WIDTH], bytes.data() + std::size_t(y) * pitch,
-                        DISPLAY_WIDTH * 4);
-        }
-        return words;
+        return readSurfaceWords(*context, surface, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     }
 
     std::vector<std::uint32_t> readWindow()

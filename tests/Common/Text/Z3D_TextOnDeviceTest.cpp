@@ -16,9 +16,9 @@
 #include "Platform/GfxResources.h"
 #include "Platform/GfxSystem.h"
 #include "Platform/NativeWindow.h"
+#include "Support/SurfaceReadBack.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -120,18 +120,7 @@ protected:
     // The window's pixels as 0x00RRGGBB, rows top first.
     static std::vector<std::uint32_t> readWindow()
     {
-        auto* surface = static_cast<Platform::GfxSurface*>(window->getColorSurface());
-        std::vector<std::uint8_t> bytes;
-        std::uint32_t pitch = 0;
-        EXPECT_EQ(S_OK, context->getDevice()->readSurface(surface, bytes, pitch));
-        std::vector<std::uint32_t> words(std::size_t(WIDTH) * HEIGHT);
-        for (int y = 0; y < HEIGHT; ++y) {
-            std::memcpy(&words[std::size_t(y) * WIDTH], bytes.data() + std::size_t(y) * pitch, WIDTH * 4);
-        }
-        for (std::uint32_t& w : words) {
-            w &= 0x00FFFFFFu;
-        }
-        return words;
+        return readSurfacePixels(*context, static_cast<Platform::GfxSurface*>(window->getColorSurface()), WIDTH, HEIGHT);
     }
 
     static void clearToBlack()
