@@ -12,6 +12,7 @@
 #include "Image/Z3D_ImageManager.h"
 #include "Support/OffscreenEngine.h"
 #include "Support/OggTrack.h"
+#include "Support/TestFolder.h"
 #include "sonavex/oggplayerbase.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
