@@ -9,9 +9,7 @@
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
 
-namespace Kova {
-
-using namespace Zelk3D;
+namespace Zelk3D::Kova {
 
 namespace {
 
@@ -49,4 +47,4 @@ void Credits::resizeSurface()
     m_surface->setNumTriangles(2 * m_numPoints);
 }
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

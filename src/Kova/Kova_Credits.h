@@ -14,7 +14,7 @@ class Camera;
 class TriangleList;
 }
 
-namespace Kova {
+namespace Zelk3D::Kova {
 
 class Credits : public Zelk3D::Effect
 {
@@ -44,4 +44,4 @@ private:
     int m_numPoints = 0;
 };
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

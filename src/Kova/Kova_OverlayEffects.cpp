@@ -16,9 +16,7 @@
 
 #include <cmath>
 
-namespace Kova {
-
-using namespace Zelk3D;
+namespace Zelk3D::Kova {
 
 namespace {
 
@@ -177,4 +175,4 @@ void Greets::render(float t)
     getRenderer()->renderOverlay(*m_quad);
 }
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

@@ -15,10 +15,7 @@ class Surface;
 class Texture;
 }
 
-namespace Kova {
-
-using Zelk3D::FloatParam;
-using Zelk3D::SharedPtr;
+namespace Zelk3D::Kova {
 
 // The title, scaled in two rhythms and added with the "Intensity" brightness.
 class Sollmira : public Zelk3D::Effect
@@ -99,4 +96,4 @@ private:
     SharedPtr<Zelk3D::Surface> m_quad;
 };
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

@@ -22,9 +22,7 @@
 
 #include <cmath>
 
-namespace Kova {
-
-using namespace Zelk3D;
+namespace Zelk3D::Kova {
 
 namespace {
 
@@ -172,4 +170,4 @@ void ParticleMorpher::render(float t)
     getRenderer()->renderParticles(*m_surface);
 }
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

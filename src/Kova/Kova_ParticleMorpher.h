@@ -17,7 +17,7 @@ class Image;
 class TriangleList;
 }
 
-namespace Kova {
+namespace Zelk3D::Kova {
 
 class ParticleMorpher : public Zelk3D::Effect
 {
@@ -58,4 +58,4 @@ private:
     Zelk3D::SharedPtr<Zelk3D::TriangleList> m_surface;
 };
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

@@ -3,7 +3,6 @@
 
 #include "Kova/Kova_BlobTunnel.h"
 #include "Kova/Kova_Environment.h"
-#include "Kova/Kova_FilterEffects.h"
 #include "Kova/Kova_Harmonics.h"
 #include "Kova/Kova_HierarchyTest.h"
 #include "Kova/Kova_OverlayEffects.h"
@@ -12,18 +11,10 @@
 #include "Kova/Kova_Squidy.h"
 #include "Kova/Kova_StaticTunnel.h"
 #include "Kova/Kova_UglyObject.h"
+#include "Main/Z3D_FilterEffects.h"
 #include "zds/ZDS_Effect.h"
 
 namespace Zelk3D {
-
-namespace {
-
-// The flat effects and the morpher live in the global Kova namespace, the scene effects in
-// Zelk3D::Kova.
-namespace Flat = ::Kova;
-namespace Scenes = ::Zelk3D::Kova;
-
-}  // namespace
 
 DemoEffects::DemoEffects(const LyricLines& lyrics)
 {
@@ -32,28 +23,28 @@ DemoEffects::DemoEffects(const LyricLines& lyrics)
     auto add = [this](Effect* effect) { m_effects.emplace_back(effect); };
     const char* const images[] = {"text1", "text2", "text3", "text4", "text5"};
     for (std::size_t line = 0; line < lyrics.size(); ++line) {
-        add(new Flat::Lyrics(lyrics[line], images[line]));
+        add(new Kova::Lyrics(lyrics[line], images[line]));
     }
-    add(new Flat::Sollmira());
-    add(new Flat::Greets());
-    add(new Flat::ParticleMorpher("Morpher", 5000));
-    add(new Scenes::Environment());
-    add(new Scenes::Squidy());
-    add(new Scenes::UglyObject());
-    add(new Scenes::HierarchyTest());
-    add(new Scenes::StaticTunnel());
-    add(new Scenes::Harmonics());
-    add(new Scenes::BlobTunnel(20, 20, 20, 10.0f, 10.0f, 100.0f));
-    add(new Scenes::Plasma());
+    add(new Kova::Sollmira());
+    add(new Kova::Greets());
+    add(new Kova::ParticleMorpher("Morpher", 5000));
+    add(new Kova::Environment());
+    add(new Kova::Squidy());
+    add(new Kova::UglyObject());
+    add(new Kova::HierarchyTest());
+    add(new Kova::StaticTunnel());
+    add(new Kova::Harmonics());
+    add(new Kova::BlobTunnel(20, 20, 20, 10.0f, 10.0f, 100.0f));
+    add(new Kova::Plasma());
     for (const char* frame : {"Frame", "Frame2", "Frame3", "Frame4"}) {
-        add(new Flat::Overlay(frame));
+        add(new Kova::Overlay(frame));
     }
-    add(new Flat::Flash());
-    add(new Flat::RadialBlur());
-    add(new Flat::Blur());
-    add(new Flat::Glow());
-    add(new Flat::Brightness());
-    add(new Flat::Mosaic());
+    add(new Kova::Flash());
+    add(new Kova::RadialBlur());
+    add(new Kova::Blur());
+    add(new Kova::Glow());
+    add(new Kova::Brightness());
+    add(new Kova::Mosaic());
 }
 
 DemoEffects::~DemoEffects()

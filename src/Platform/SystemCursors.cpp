@@ -51,9 +51,20 @@ SystemCursor* loadSystemCursor(int shape)
 
 void setCursor(SystemCursor* cursor)
 {
+    // SDL keeps the shown flag without a video driver's cursor support, so hiding is observable
+    // offscreen too; asking only on a change keeps the per-frame call cheap.
+    const int wanted = cursor ? SDL_ENABLE : SDL_DISABLE;
+    if (SDL_ShowCursor(SDL_QUERY) != wanted) {
+        SDL_ShowCursor(wanted);
+    }
     if (!cursor) return;
     if (cursor->sdl) SDL_SetCursor(cursor->sdl);
     g_current = cursor->shape;
+}
+
+bool cursorShown()
+{
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
 int systemCursorShape(const SystemCursor* cursor)

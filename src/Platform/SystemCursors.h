@@ -11,8 +11,12 @@ struct SystemCursor;
 // nothing, with a warning in the platform log the first time.
 SystemCursor* loadSystemCursor(int shape);
 
-// Makes the cursor the current one; nothing for a null cursor.
+// Makes the cursor the current one and shows it; a null cursor hides the mouse cursor until a
+// cursor is set again (the current shape stays what it was).
 void setCursor(SystemCursor* cursor);
+
+// Whether the mouse cursor is shown: false after a null cursor was set, true again after a cursor.
+bool cursorShown();
 
 // The shape of a cursor loadSystemCursor gave.
 int systemCursorShape(const SystemCursor* cursor);

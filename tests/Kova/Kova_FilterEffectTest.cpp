@@ -4,7 +4,7 @@
 #include "Kova_EffectTestSupport.h"
 
 #include "Common/PostProcess/Z3D_PostProcessFilters.h"
-#include "Kova/Kova_FilterEffects.h"
+#include "Main/Z3D_FilterEffects.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
 #include "zds/ZDS_Param.h"

@@ -5,9 +5,8 @@
 // 128 BPM, and the show holds a picture up to its end.
 #include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_EngineChild.h"
+#include "Main/Z3D_FilterEffects.h"
 #include "Main/Z3D_Lyrics.h"
-
-#include "Kova/Kova_FilterEffects.h"
 
 #include "Support/TestFolder.h"
 #include "zds/ZDS_Effect.h"
@@ -50,7 +49,7 @@ std::vector<std::string> registryOrder(const LyricLines& lyrics)
 // Filters draw nothing; scenes draw a scene of their own; overlays draw over them.
 Kind kindOf(Effect* effect)
 {
-    if (dynamic_cast<::Kova::FilterEffect*>(effect)) {
+    if (dynamic_cast<Kova::FilterEffect*>(effect)) {
         return FILTER;
     }
     return effect->getScene().isValid() ? SCENE : OVERLAY;

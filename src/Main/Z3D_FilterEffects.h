@@ -18,10 +18,7 @@ class RadialBlurFilter;
 class ScanlineFilter;
 }
 
-namespace Kova {
-
-using Zelk3D::FloatParam;
-using Zelk3D::ScopedPtr;
+namespace Zelk3D::Kova {
 
 // Only one post filter is installed at a time: the effect started last wins, and the first to
 // stop clears it, whichever filter is installed then.
@@ -128,4 +125,4 @@ private:
     ScopedPtr<Zelk3D::ScanlineFilter> m_filter;
 };
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova

@@ -1,15 +1,13 @@
 // The filter effects: each owns its filter, installs it on start, and pushes its parameters
 // into it on every render in a fixed order.
-#include "Kova/Kova_FilterEffects.h"
+#include "Main/Z3D_FilterEffects.h"
 
 #include "Common/Math/Z3D_Color.h"
 #include "Common/PostProcess/Z3D_PostProcessFilters.h"
 #include "zds/ZDS_EffectManager.h"
 #include "zds/ZDS_Param.h"
 
-namespace Kova {
-
-using Zelk3D::EffectManager;
+namespace Zelk3D::Kova {
 
 FilterEffect::FilterEffect(const std::string& name) : Effect(name) {}
 
@@ -116,4 +114,4 @@ Distort::~Distort() { uninstall(m_filter.get()); }
 
 void Distort::start(float) { install(m_filter.get()); }
 
-}  // namespace Kova
+}  // namespace Zelk3D::Kova
