@@ -4,15 +4,8 @@
 // view in full view), and the scene view's own share of the shown frame. Offscreen at 800 x 600,
 // one scene effect current, each frame ending with the renderer's end of frame.
 #include "Base/Z3D_EngineBase.h"
-#include "Common/Core/Z3D_Config.h"
-#include "Common/Geometry/Z3D_GeometryManager.h"
-#include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Render/Z3D_RenderWindowBase.h"
 #include "Common/Render/Z3D_Renderer.h"
-#include "Common/Scene/Z3D_Camera.h"
-#include "Common/Scene/Z3D_Light.h"
-#include "Common/Scene/Z3D_Model.h"
-#include "Common/Scene/Z3D_Scene.h"
 #include "Game/Z3D_Editor.h"
 #include "Game/Z3D_GroupboxStack.h"
 #include "Game/Z3D_SceneView.h"
@@ -24,10 +17,11 @@
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
 
+#include "support/BenchEngine.h"
+#include "support/BenchTorusEffect.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,62 +34,17 @@ constexpr int kHeight = 600;
 
 void startEngine()
 {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const std::filesystem::path run = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zelk3d-editor-frame-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(run)) {
-        std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::filesystem::current_path(folder);
-    EngineBase::create("EditorFrameBench", 1);
-    Config config;
-    config.load("config.xml");
-    config.displayMode.width = kWidth;
-    config.displayMode.height = kHeight;
-    config.Windowed = true;
-    config.VSync = false;
-    getEngine()->init();
-    getEngine()->configure(config);
+    ZelkBench::EngineSetup setup;
+    setup.folder = "zelk3d-editor-frame-bench";
+    setup.name = "EditorFrameBench";
+    setup.width = kWidth;
+    setup.height = kHeight;
+    setup.searchPaths = false;
+    setup.dummyAudio = true;
+    ZelkBench::startEngine(setup);
 }
 
-// A scene effect as the show has them: its own scene of lit toroids, cleared, updated and
-// rendered every frame.
-class TorusEffect : public Effect
-{
-public:
-    TorusEffect() : Effect("TorusBench")
-    {
-        m_scene = Scene::create("TorusBench");
-        for (int i = 0; i < 6; ++i) {
-            SharedPtr<TriangleList> torus =
-                getGeometryManager()->createToroid("BenchTorus" + std::to_string(i), 26, 21, 20.0f, 8.0f, true);
-            torus->computeFaceNormals();
-            torus->buildEdges();
-            SharedPtr<Model> model =
-                m_scene->root()->createModel("Torus" + std::to_string(i), SharedPtr<Surface>(torus));
-            model->setPosition(float(i % 3) * 60.0f - 60.0f, float(i / 3) * 60.0f - 30.0f, 0.0f);
-            model->setRotation(0.4f * float(i), 0.3f, 0.0f);
-        }
-        SharedPtr<Light> light = m_scene->root()->createPointLight("Lamp");
-        light->setPosition(0.0f, 100.0f, -150.0f);
-        SharedPtr<Camera> camera = m_scene->root()->createCamera("Eye");
-        camera->setPosition(0.0f, 0.0f, -220.0f);
-        m_scene->setActiveCamera(camera);
-    }
-
-    void render(float) override
-    {
-        getRenderer()->clearViewport();
-        m_scene->update();
-        m_scene->render();
-    }
-};
+using ZelkBench::TorusEffect;
 
 struct Stage
 {
