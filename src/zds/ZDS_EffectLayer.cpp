@@ -131,6 +131,16 @@ void Interpolation::deserialize(Deserializer& d)
     m_type = type == "Linear" ? INTERPOLATION_LINEAR : INTERPOLATION_SMOOTH;
 }
 
+float Interpolation::progress(float time) const
+{
+    const float duration = m_stopTime - m_startTime;
+    if (!(duration > 0.0f)) {
+        return 0.0f;
+    }
+    // Kept inside the span, so that no value extrapolates past the stop value.
+    return std::max(0.0f, std::min((time - m_startTime) / duration, 1.0f));
+}
+
 FloatInterpolation::FloatInterpolation(FloatParam* param, float startTime, float stopTime, float startValue,
                                        float stopValue)
     : Interpolation(param, startTime, stopTime), m_startValue(startValue), m_stopValue(stopValue)
@@ -143,13 +153,7 @@ bool FloatInterpolation::isOwnKind(Param* param) const { return param->asFloat()
 
 float FloatInterpolation::getValue(float time) const
 {
-    const float duration = m_stopTime - m_startTime;
-    if (!(duration > 0.0f)) {
-        return m_startValue;
-    }
-    const float t = std::max(m_startTime, std::min(time, m_stopTime));
-    const float pos = std::max(0.0f, std::min((t - m_startTime) / duration, 1.0f));
-    return m_startValue + (m_stopValue - m_startValue) * pos;
+    return m_startValue + (m_stopValue - m_startValue) * progress(time);
 }
 
 void FloatInterpolation::apply(float time)
@@ -187,13 +191,7 @@ Vector3 Vector3Interpolation::getValue(float time) const
 {
     assert(m_startTime <= time);
     assert(time <= m_stopTime);
-    const float duration = m_stopTime - m_startTime;
-    if (!(duration > 0.0f)) {
-        return m_startValue;
-    }
-    // Kept inside the span, so that a release build never extrapolates past the stop value.
-    const float pos = std::max(0.0f, std::min((time - m_startTime) / duration, 1.0f));
-    return m_startValue + (m_stopValue - m_startValue) * pos;
+    return m_startValue + (m_stopValue - m_startValue) * progress(time);
 }
 
 void Vector3Interpolation::apply(float time)

@@ -96,6 +96,8 @@ protected:
     // The kind's own "Param" type and parameter check, used by deserialize.
     virtual const char* paramTypeName() const = 0;
     virtual bool isOwnKind(Param* param) const = 0;
+    // How far the time lies into the span, 0 to 1; 0 for a span of no length.
+    float progress(float time) const;
 
     Param* m_param;
     int m_type = INTERPOLATION_LINEAR;
