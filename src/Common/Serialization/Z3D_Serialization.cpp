@@ -9,6 +9,7 @@
 #include "Common/Xml/Z3D_XMLDocument.h"
 #include "Common/Xml/Z3D_XMLParser.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Zelk3D {
@@ -52,6 +53,27 @@ void numberFromString(const std::string& text, T& out)
 }
 
 }  // namespace
+
+std::string floatToString(float value)
+{
+    if (!std::isfinite(value)) {
+        return toString(value);
+    }
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    for (int digits = 6;; ++digits) {
+        stream.str(std::string());
+        stream.precision(digits);
+        stream << value;
+        // Nine significant digits always read back exactly; the loop ends there at the latest.
+        std::istringstream back = classicInput(stream.str());
+        float read = 0.0f;
+        back >> read;
+        if (digits >= 9 || (!back.fail() && read == value)) {
+            return stream.str();
+        }
+    }
+}
 
 void fromString(const std::string& text, int& out) { numberFromString(text, out); }
 void fromString(const std::string& text, unsigned short& out) { numberFromString(text, out); }
@@ -154,7 +176,10 @@ void Serializer::attribute(const std::string& name, unsigned int value)
     current()->addAttribute(name, toString(value));
 }
 
-void Serializer::attribute(const std::string& name, float value) { current()->addAttribute(name, toString(value)); }
+void Serializer::attribute(const std::string& name, float value)
+{
+    current()->addAttribute(name, floatToString(value));
+}
 
 void Serializer::writeValue(const std::string& name, const std::string& value)
 {
@@ -165,7 +190,17 @@ void Serializer::writeValue(const std::string& name, const std::string& value)
 
 void Serializer::writeValue(const std::string& name, bool value) { writeValue(name, std::string(value ? "true" : "false")); }
 void Serializer::writeValue(const std::string& name, const char* value) { writeValue(name, std::string(value)); }
-void Serializer::writeValue(const std::string& name, float value) { writeValue(name, toString(value)); }
+void Serializer::writeValue(const std::string& name, float value)
+{
+    // Element text is read as a run of name characters, which "+" is not: "1e+30" is written
+    // "1e30", which reads back the same.
+    std::string text = floatToString(value);
+    const std::size_t plus = text.find("e+");
+    if (plus != std::string::npos) {
+        text.erase(plus + 1, 1);
+    }
+    writeValue(name, text);
+}
 void Serializer::writeValue(const std::string& name, unsigned int value) { writeValue(name, toString(value)); }
 
 void Serializer::writeCDATA(const std::string& text)

@@ -42,6 +42,11 @@ std::string toString(const T& value)
     return stream.str();
 }
 
+// A float in the fewest significant digits (6 to 9) that read back to the same bits: values
+// that need no more than the stream's default 6 keep their default form ("0.2", "1e+30").
+// Infinities and NaN have no form that reads back and are written as the stream writes them.
+std::string floatToString(float value);
+
 // Strict text to value: the number must start at the first character and only whitespace may
 // follow it; anything else throws GeneralException "General exception" with code 22.
 // Unsigned forms reject a minus sign rather than wrapping around.

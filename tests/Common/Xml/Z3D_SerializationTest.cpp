@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <locale>
@@ -104,7 +105,7 @@ TEST(Serializer, WritesKeysInCallOrder)
     }
     EXPECT_EQ(out.str(),
               "<Pass Name=\"glow\" Enabled=\"true\" Cull=\"false\" Key=\"k\" Offset=\"-12\" Stencil=\"65535\" "
-              "Mask=\"4294967295\" Alpha=\"3.14159\" Scale=\"100\" Tiny=\"1.23457e-05\">\n"
+              "Mask=\"4294967295\" Alpha=\"3.1415927\" Scale=\"100\" Tiny=\"1.2345678e-05\">\n"
               "  <DepthEnabled>true</DepthEnabled>\n"
               "  <Blend>3</Blend>\n"
               "  <Count>7</Count>\n"
@@ -300,7 +301,7 @@ TEST(Deserializer, ReadersOfValuesAndObjects)
     Light light;
     EXPECT_TRUE(d.read("Light", light));
     EXPECT_EQ(light.name, "lamp");
-    EXPECT_EQ(light.range, 3.14159f);
+    EXPECT_EQ(light.range, 3.14159265f);
     EXPECT_EQ(light.diffuse.g, 0.2f);
     EXPECT_EQ(light.diffuse.a, 0.4f);
     Light untouched;
@@ -351,10 +352,10 @@ TEST(Deserializer, MatricesRoundTripEachComponentFromItsOwnKey)
     EXPECT_TRUE(d.readMatrix4("World", world2));
     EXPECT_TRUE(d.readMatrix3("Rotation", rotation2));
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(world2[i / 4][i % 4], fromString<float>(toString(world[i / 4][i % 4]))) << i;
+        EXPECT_EQ(world2[i / 4][i % 4], world[i / 4][i % 4]) << i;
     }
     for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(rotation2[i / 3][i % 3], fromString<float>(toString(rotation[i / 3][i % 3]))) << i;
+        EXPECT_EQ(rotation2[i / 3][i % 3], rotation[i / 3][i % 3]) << i;
     }
 }
 
@@ -506,6 +507,48 @@ TEST(ValueText, TextOfValues)
     EXPECT_TRUE(fromString<bool>("  true more"));
     EXPECT_FALSE(fromString<bool>("True"));
     EXPECT_FALSE(fromString<bool>(""));
+}
+
+TEST(ValueText, WrittenFloatsReadBackToTheSameBits)
+{
+    const struct Case
+    {
+        float value;
+        const char* text;  // what the writer gives
+    } cases[] = {
+        {0.2f, "0.2"},                   // short values keep their short form
+        {100000024.0f, "100000024"},     // needs all nine digits
+        {1e30f, "1e+30"},
+        {-0.0f, "-0"},
+        {1234.5678f, "1234.5677"},       // the stream's 6 digits gave 1234.57
+        {147.65625f, "147.65625"},       // a beat at 128 BPM; 6 digits gave 147.656
+        {1.00000012f, "1.0000001"},      // the float after 1
+        {16777217.0f, "16777216"},       // the nearest float of 2^24 + 1
+        {3.40282347e38f, "3.4028235e+38"},
+        {1e-40f, "9.99995e-41"},         // a subnormal
+        {1.17549435e-38f, "1.1754944e-38"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        {
+            Serializer s(out);
+            s.beginElement("V");
+            s.attribute("A", c.value);
+            s.writeValue("B", c.value);
+            s.leave();
+            s.flush();
+        }
+        EXPECT_NE(out.str().find(std::string("A=\"") + c.text + "\""), std::string::npos) << out.str();
+        std::istringstream in(out.str());
+        Deserializer d(in);
+        ASSERT_TRUE(d.enter("V"));
+        float a = 0.0f;
+        float b = 0.0f;
+        ASSERT_TRUE(d.attribute("A", a)) << c.text;
+        ASSERT_TRUE(d.readValue("B", b)) << c.text;
+        EXPECT_EQ(std::memcmp(&a, &c.value, sizeof a), 0) << c.text << " read back as " << a;
+        EXPECT_EQ(std::memcmp(&b, &c.value, sizeof b), 0) << c.text << " read back as " << b;
+    }
 }
 
 // A decimal comma and digit grouping, as some user locales have.
