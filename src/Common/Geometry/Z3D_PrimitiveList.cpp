@@ -49,6 +49,14 @@ TriangleFan::TriangleFan(const std::string& name, std::int32_t numVertices, std:
 
 TriangleFan::~TriangleFan() = default;
 
+void TriangleFan::prepare()
+{
+    if (hasVertices()) {
+        computeBoundBox();
+        computeBoundSphere();
+    }
+}
+
 void TriangleFan::setNumTriangles(std::int32_t n)
 {
     m_numIndices = sharedIndices(n, 1);

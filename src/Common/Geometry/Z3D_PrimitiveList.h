@@ -69,6 +69,8 @@ public:
     ~TriangleFan() override;
     void setNumTriangles(std::int32_t n);
     std::int32_t numTriangles() const { return m_numPrimitives; }
+    // The bounding box and sphere of the positions, so that a fan can be culled and picked.
+    void prepare() override;
 };
 
 // n lines from 2n indices.

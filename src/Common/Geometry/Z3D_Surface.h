@@ -225,6 +225,9 @@ protected:
     BoundSphere m_boundSphere;
     SharedPtr<Material> m_material;
     SubSurfaceList m_subSurfaces;
+    // Sub-surface indices read from a surface file, until the XML description adds the
+    // sub-surfaces they belong to.
+    std::vector<SharedPtr<IndexArray>> m_storedSubSurfaceIndices;
     SurfaceType m_surfaceType;
     ScopedPtr<VertexDecl> m_vertexDecl;
     Matrix4f m_transform;

@@ -23,6 +23,8 @@ constexpr std::int32_t CHUNK_NORMALS = chunkId(0xE0000005u);
 constexpr std::int32_t CHUNK_TANGENTS = chunkId(0xE0000006u);
 constexpr std::int32_t CHUNK_BINORMALS = chunkId(0xE0000007u);
 constexpr std::int32_t CHUNK_UVCOORDS0 = chunkId(0xE000000Au);
+// The sub-surfaces' index arrays: a count, then each array's count and indices, in list order.
+constexpr std::int32_t CHUNK_SUBSURFACE_INDICES = chunkId(0xE0000010u);
 
 void checkIndices(const IndexArray& list, std::int32_t limit, const char* what, const char* target)
 {
@@ -113,9 +115,16 @@ void Surface::deserialize(Scene* scene, Deserializer& deserializer)
     deserializer.read("BoundBox", m_boundBox);
     deserializer.read("BoundSphere", m_boundSphere);
     for (int n = 0; deserializer.enter("SubSurface", n); ++n) {
-        addSubSurface()->deserialize(scene, deserializer);
+        SubSurface* subSurface = addSubSurface();
+        subSurface->deserialize(scene, deserializer);
         deserializer.leave();
+        // The indices come from the surface file, read before this element.
+        const std::size_t stored = static_cast<std::size_t>(n);
+        if (subSurface->hasIndices() && stored < m_storedSubSurfaceIndices.size()) {
+            subSurface->indices() = *m_storedSubSurfaceIndices[stored];
+        }
     }
+    m_storedSubSurfaceIndices.clear();
     for (const std::unique_ptr<SubSurface>& subSurface : m_subSurfaces) {
         const IndexArray& part = subSurface->indices();
         IndexArray& all = indices();
@@ -162,15 +171,36 @@ void SubSurface::deserialize(Scene* scene, Deserializer& deserializer)
 
 void Surface::writeBinary(BinarySerializer& serializer)
 {
+    // A surface read with sub-surfaces holds their indices behind its own: only its own
+    // (numIndices of them) are its index chunk, so that every save writes the same file.
+    IndexArray* indices = m_indices.get();
+    IndexArray own(0);
+    if (indices && hasSubSurfaces() && m_numIndices >= 0 && m_numIndices < indices->size()) {
+        own.insert(own.end(), indices->begin(), indices->begin() + m_numIndices);
+        indices = &own;
+    }
+    // Tangents are stored so that a reader need not compute them again.
     const std::pair<std::int32_t, DataArray*> chunks[] = {
-        {CHUNK_INDICES, m_indices.get()},     {CHUNK_TEXINDICES, m_texIndices.get()},
+        {CHUNK_INDICES, indices},           {CHUNK_TEXINDICES, m_texIndices.get()},
         {CHUNK_AUXINDICES, m_auxIndices.get()}, {CHUNK_POSITIONS, m_vertices.get()},
-        {CHUNK_NORMALS, m_normals.get()},     {CHUNK_UVCOORDS0, m_uvCoords[0].get()},
+        {CHUNK_NORMALS, m_normals.get()},   {CHUNK_TANGENTS, m_tangents.get()},
+        {CHUNK_BINORMALS, m_binormals.get()}, {CHUNK_UVCOORDS0, m_uvCoords[0].get()},
     };
     for (const auto& chunk : chunks) {
         if (chunk.second) {
             serializer.writeChunk(chunk.first, *chunk.second);
         }
+    }
+    if (hasSubSurfaces()) {
+        serializer.pushChunk(CHUNK_SUBSURFACE_INDICES);
+        serializer.writeHeaderPlaceholder();
+        serializer.writeInt32(static_cast<std::int32_t>(m_subSurfaces.size()));
+        for (const std::unique_ptr<SubSurface>& subSurface : m_subSurfaces) {
+            IndexArray none(0);
+            (subSurface->hasIndices() ? subSurface->indices() : none).writeBinary(serializer);
+        }
+        serializer.endChunk();
+        serializer.popChunk();
     }
 }
 
@@ -214,9 +244,24 @@ void Surface::readBinary(BinaryDeserializer& deserializer)
         createEmpty(m_uvCoords[0]);
         deserializer.readChunk(CHUNK_UVCOORDS0, *m_uvCoords[0]);
     }
+    m_storedSubSurfaceIndices.clear();
+    if (deserializer.enterChunk(CHUNK_SUBSURFACE_INDICES)) {
+        std::int32_t count = 0;
+        deserializer.readInt32(count);
+        // Each array takes at least its 4-byte count, so a damaged count ends at the chunk's end.
+        for (std::int32_t n = 0; n < count; ++n) {
+            SharedPtr<IndexArray> part(new IndexArray(0));
+            part->readBinary(deserializer);
+            m_storedSubSurfaceIndices.push_back(part);
+        }
+        deserializer.leaveChunk();
+    }
 
     // A file is input like any other: every index must name an entry that exists.
     checkIndices(*m_indices, m_vertices->size(), "Vertex index", "vertices");
+    for (const SharedPtr<IndexArray>& part : m_storedSubSurfaceIndices) {
+        checkIndices(*part, m_vertices->size(), "Sub-surface vertex index", "vertices");
+    }
     const bool separateUV = m_texIndices.isValid() && !m_texIndices->empty();
     if (separateUV && m_uvCoords[0].isValid()) {
         checkIndices(*m_texIndices, m_uvCoords[0]->size(), "Texture coordinate index", "texture coordinates");

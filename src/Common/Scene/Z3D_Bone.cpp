@@ -1,5 +1,7 @@
-// Bones.
+// Bones and their element: the node keys and the id.
 #include "Common/Scene/Z3D_Bone.h"
+
+#include "Common/Serialization/Z3D_Serialization.h"
 
 namespace Zelk3D {
 
@@ -10,6 +12,18 @@ Bone::~Bone() {}
 SharedPtr<Node> Bone::clone()
 {
     return SharedPtr<Node>(new Bone(*this));
+}
+
+void Bone::serialize(Serializer& serializer)
+{
+    Node::serialize(serializer);
+    serializer.attribute("Id", m_id);
+}
+
+void Bone::deserialize(Deserializer& deserializer)
+{
+    Node::deserialize(deserializer);
+    deserializer.attribute("Id", m_id);
 }
 
 }  // namespace Zelk3D

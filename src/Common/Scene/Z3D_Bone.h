@@ -17,6 +17,10 @@ public:
 
     // The node part as Node's copy, the same id.
     SharedPtr<Node> clone() override;
+    // The node keys (type "bone"), then "Id".
+    void serialize(Serializer& serializer) override;
+    // The node keys; an absent "Id" keeps the id.
+    void deserialize(Deserializer& deserializer) override;
 
 private:
     std::uint16_t m_id;

@@ -2,6 +2,7 @@
 #include "Common/Scene/Z3D_Magnet.h"
 
 #include "Base/Z3D_Exceptions.h"
+#include "Base/Z3D_Log.h"
 #include "Common/Scene/Z3D_ParticleSystem.h"
 #include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_Scene.h"
@@ -30,6 +31,7 @@ Magnet::~Magnet()
 
 void Magnet::serialize(Serializer& serializer)
 {
+    Node::serialize(serializer);
     if (m_particleSystem.isValid()) {
         serializer.attribute("ParticleSystem", m_particleSystem->getName());
     }
@@ -38,8 +40,19 @@ void Magnet::serialize(Serializer& serializer)
     serializer.attribute("SquaredAttenuation", m_squaredAttenuation);
 }
 
+void Magnet::attach(const SharedPtr<ParticleSystem>& system)
+{
+    // The old system must not keep a pointer to a magnet that no longer acts on it.
+    if (m_particleSystem.isValid()) {
+        m_particleSystem->removeMagnet(this);
+    }
+    m_particleSystem = system;
+    m_particleSystem->addMagnet(this);
+}
+
 void Magnet::deserialize(Deserializer& deserializer)
 {
+    Node::deserialize(deserializer);
     std::string systemName;
     if (deserializer.attribute("ParticleSystem", systemName)) {
         Scene* scene = m_scene ? m_scene : deserializer.getScene();
@@ -47,16 +60,31 @@ void Magnet::deserialize(Deserializer& deserializer)
             throw NullPointerException("No scene to find the particle system " + systemName + " in");
         }
         SharedPtr<ParticleSystem> system = scene->getParticleSystemManager()->find(systemName);
-        // The old system must not keep a pointer to a magnet that no longer acts on it.
-        if (m_particleSystem.isValid()) {
-            m_particleSystem->removeMagnet(this);
+        if (system.isNull() && deserializer.getScene()) {
+            // The system may stand later in the scene file.
+            m_namedSystem = systemName;
+        } else {
+            m_namedSystem.clear();
+            attach(system);
         }
-        m_particleSystem = system;
-        m_particleSystem->addMagnet(this);
     }
     deserializer.attribute("Strength", m_strength);
     deserializer.attribute("LinearAttenuation", m_linearAttenuation);
     deserializer.attribute("SquaredAttenuation", m_squaredAttenuation);
+}
+
+void Magnet::attachNamedSystem()
+{
+    if (m_namedSystem.empty() || !m_scene) {
+        return;
+    }
+    SharedPtr<ParticleSystem> system = m_scene->getParticleSystemManager()->find(m_namedSystem);
+    if (system.isValid()) {
+        attach(system);
+    } else {
+        logMessage("Unable to find particle system: " + m_namedSystem + " for magnet: " + m_name);
+    }
+    m_namedSystem.clear();
 }
 
 }  // namespace Zelk3D

@@ -16,6 +16,7 @@
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Platform/FilePath.h"
 
+#include <cmath>
 #include <fstream>
 
 namespace Zelk3D {
@@ -27,10 +28,56 @@ OrientedBox emptyBox()
     return OrientedBox(Vector3(0, 0, 0), Matrix3f(), Vector3(-1e30f, -1e30f, -1e30f));
 }
 
-// The surface file is named after the node: a name that would leave the folder is refused.
-bool isSurfaceFileName(const std::string& nodeName)
+// A surface file name read from a scene file or made from a node name: a name that would
+// leave the scene's folder is refused.
+bool isSurfaceFileName(const std::string& name)
 {
-    return nodeName != "." && nodeName != ".." && nodeName.find_first_of("/\\") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+bool finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// What the surface reader would refuse is refused before anything is written: coordinates and
+// bounds must be finite numbers (vertices near 2e19 are finite, their bound radius is not).
+void checkStorable(Surface& surface, const std::string& modelName)
+{
+    const auto refuse = [&](const std::string& what) {
+        throw GeneralException("Unable to save surface " + surface.getName() + " of model " + modelName + ": " + what,
+                               -1);
+    };
+    const auto checkArray = [&](const char* what, const auto& array) {
+        for (std::int32_t i = 0; i < array.size(); ++i) {
+            if (!finite(array[i])) {
+                refuse(std::string(what) + " " + std::to_string(i) + " is not a finite number");
+            }
+        }
+    };
+    if (surface.hasVertices()) {
+        checkArray("vertex", surface.vertices());
+    }
+    if (surface.hasNormals()) {
+        checkArray("normal", surface.normals());
+    }
+    if (surface.hasTangents()) {
+        checkArray("tangent", surface.tangents());
+    }
+    if (surface.hasUVCoords(0)) {
+        const auto& uvs = surface.uvCoords(0);
+        for (std::int32_t i = 0; i < uvs.size(); ++i) {
+            if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y)) {
+                refuse("texture coordinate " + std::to_string(i) + " is not a finite number");
+            }
+        }
+    }
+    const BoundBox& box = surface.getBoundBox();
+    const BoundSphere& sphere = surface.getBoundSphere();
+    if (!finite(box.getMin()) || !finite(box.getMax()) || !finite(sphere.getCenter()) ||
+        !std::isfinite(sphere.getRadius())) {
+        refuse("its bounds are not finite numbers");
+    }
 }
 
 }  // namespace
@@ -164,22 +211,29 @@ void Model::serialize(Serializer& serializer)
     if (!m_surface.isValid()) {
         return;
     }
+    checkStorable(*m_surface, m_name);
     const auto writeSurface = [this](std::ostream& fileOut) {
         Z3D_ENFORCE(fileOut.good(), "Unable to open surface");
         BinarySerializer binary(fileOut);
         binary.writeChunk(SURFACE_FILE_CHUNK, *m_surface);
     };
-    if (isSurfaceFileName(m_name)) {
-        writeFileAtomically(m_name + ".surf", writeSurface);
+    std::string file = m_name + ".surf";
+    if (Scene* saving = serializer.getScene()) {
+        // Part of a scene save: beside the scene file, in a file of this model's own.
+        file = saving->storeSurfaceFile(m_name, writeSurface);
+    } else if (isSurfaceFileName(m_name)) {
+        writeFileAtomically(file, writeSurface);
     } else {
         std::ofstream refused;
         refused.setstate(std::ios::failbit);
         writeSurface(refused);
     }
     // The surface's own description carries no name, but the reader names the new surface by
-    // the element's "Name": written here, the name survives the round trip.
+    // the element's "Name": written here, the name survives the round trip. "File" names the
+    // surface file in the scene's folder.
     serializer.beginElement("Surface");
     serializer.attribute("Name", m_surface->getName());
+    serializer.attribute("File", file);
     m_surface->serialize(serializer);
     serializer.leave();
 }
@@ -188,22 +242,33 @@ void Model::deserialize(Deserializer& deserializer)
 {
     Node::deserialize(deserializer);
     m_castShadow = true;
+    deserializer.attribute("CastShadow", m_castShadow);
     if (!deserializer.enter("Surface")) {
         return;
     }
     std::string name;
     std::string type;
+    std::string file;
     deserializer.attribute("Name", name);
     deserializer.attribute("Type", type);
+    // Files written before "File" was recorded name the surface file after the node.
+    const bool recorded = deserializer.attribute("File", file);
+    if (!recorded) {
+        file = m_name + ".surf";
+    }
     m_surface = enforce(getGeometryManager(), "No geometry manager", __LINE__)->createSurface(type, name);
 
     std::ifstream fileIn;
-    if (isSurfaceFileName(m_name)) {
+    if (isSurfaceFileName(file)) {
         // A scene without a folder (made in code, or loaded by a bare name) reads from the
         // working folder.
         const std::string folder = m_scene ? m_scene->getPath().toString() : std::string();
-        const std::string file = folder.empty() ? m_name + ".surf" : folder + "/" + m_name + ".surf";
-        fileIn = Platform::openInput(file, std::ios::in | std::ios::binary);
+        fileIn = Platform::openInput(folder.empty() ? file : folder + "/" + file, std::ios::in | std::ios::binary);
+        if (!fileIn.good() && !recorded && !folder.empty()) {
+            // Older saves wrote the surface files into the working folder, wherever the scene
+            // file went.
+            fileIn = Platform::openInput(file, std::ios::in | std::ios::binary);
+        }
     } else {
         fileIn.setstate(std::ios::failbit);
     }

@@ -24,14 +24,14 @@ namespace Zelk3D {
 
 namespace {
 
-// Index = NodeType; the magnet has no name of its own.
+// Index = NodeType.
 const char* const TypeNames[] = {"dummy",     "model",          "camera", "directionalLight", "pointLight",
-                                 "spotLight", "particleSystem", "bone"};
+                                 "spotLight", "particleSystem", "bone",   "magnet"};
 
 // The order in which type names are compared when read.
 const NodeType ReadOrder[] = {NODETYPE_DUMMY,      NODETYPE_CAMERA, NODETYPE_DIRECTIONAL_LIGHT,
                               NODETYPE_POINT_LIGHT, NODETYPE_SPOT_LIGHT, NODETYPE_MODEL,
-                              NODETYPE_PARTICLE_SYSTEM, NODETYPE_BONE};
+                              NODETYPE_PARTICLE_SYSTEM, NODETYPE_BONE,       NODETYPE_MAGNET};
 
 void collectSubtree(Node* node, std::unordered_set<const Node*>& nodes)
 {
@@ -98,7 +98,7 @@ void Node::release()
 
 std::string Node::typeToString(std::int32_t type)
 {
-    if (type < NODETYPE_MODEL || type > NODETYPE_BONE) {
+    if (type < NODETYPE_MODEL || type > NODETYPE_MAGNET) {
         return TypeNames[NODETYPE_DUMMY];
     }
     return TypeNames[type];
@@ -353,9 +353,8 @@ void Node::deserialize(Deserializer& deserializer)
     deserializer.readVector3("Position", m_position);
     deserializer.readVector3("Rotation", m_rotation);
     deserializer.readVector3("Scale", m_scale);
-    std::string typeName;
-    deserializer.attribute("Type", typeName);
-    m_type = typeFromString(typeName);
+    // "Type" chose the class of a child before it was read; the node being read keeps the
+    // kind of its class, so a file cannot make a plain node answer as a model or a light.
     for (int i = 0; deserializer.enter("Node", i); ++i) {
         std::string name;
         std::string childType;

@@ -58,7 +58,7 @@ public:
     void release() override;
 
     // "dummy", "model", "camera", "directionalLight", "pointLight", "spotLight",
-    // "particleSystem", "bone"; every other value (the magnet included) gives "dummy".
+    // "particleSystem", "bone", "magnet"; every other value gives "dummy".
     static std::string typeToString(std::int32_t type);
     // The value of a type name; 0 for any other text, the empty text included.
     static NodeType typeFromString(const std::string& name);
@@ -185,6 +185,7 @@ public:
     // The node element: "Name", "Position", "Rotation", "Scale", "Type", then one "Node" per child.
     void serialize(Serializer& serializer) override;
     // Children are made through the Deserializer's scene by type and name and attached by kind.
+    // The node's own kind is that of its class: its "Type" is not read.
     void deserialize(Deserializer& deserializer) override;
 
 protected:

@@ -320,8 +320,8 @@ void ParticleSystem::fillSurface()
 
 void ParticleSystem::serialize(Serializer& serializer)
 {
-    serializer.attribute("Name", m_name);
-    serializer.writeVector3("Position", m_emitterPosition);
+    Node::serialize(serializer);
+    serializer.writeVector3("EmitterPosition", m_emitterPosition);
     serializer.attribute("EmissionRate", m_emissionRate);
     serializer.attribute("Size", m_size);
     serializer.attribute("SizeVariance", m_sizeVariance);
@@ -360,8 +360,13 @@ void readPlanes(Deserializer& deserializer, const char* name, std::vector<Plane>
 
 void ParticleSystem::deserialize(Deserializer& deserializer)
 {
-    deserializer.attribute("Name", m_name);
-    deserializer.readVector3("Position", m_emitterPosition);
+    if (deserializer.hasElement("EmitterPosition")) {
+        Node::deserialize(deserializer);
+        deserializer.readVector3("EmitterPosition", m_emitterPosition);
+    } else {
+        deserializer.attribute("Name", m_name);
+        deserializer.readVector3("Position", m_emitterPosition);
+    }
     deserializer.attribute("EmissionRate", m_emissionRate);
     deserializer.attribute("Size", m_size);
     deserializer.attribute("SizeVariance", m_sizeVariance);

@@ -129,10 +129,13 @@ public:
     // Records allocated so far, live and dead.
     int getPoolSize() const;
 
-    // Only the system's own keys (no node keys, no children): "Name", "Position", the
-    // parameters, "WindVelocity", "Gravity", "Color", "FadeColor", then the planes.
+    // The node keys (type "particleSystem", children included), then the system's own:
+    // "EmitterPosition", the parameters, "WindVelocity", "Gravity", "Color", "FadeColor", the
+    // planes.
     void serialize(Serializer& serializer) override;
-    // The same keys, each optional; planes read are appended to those already held.
+    // The same keys, each optional; planes read are appended to those already held. An element
+    // without "EmitterPosition" is of the older form that held only the system's keys, with the
+    // emitter position in "Position": the node part is then only its name.
     void deserialize(Deserializer& deserializer) override;
     // The cache draws the particles.
     void render() override {}

@@ -4,7 +4,7 @@
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
-#include "Common/Core/Z3D_AtomicFile.h"
+#include "Common/Core/Z3D_AtomicFileSet.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
@@ -21,7 +21,9 @@
 #include "Platform/FilePath.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 
 namespace Zelk3D {
 
@@ -30,6 +32,46 @@ namespace {
 GeometryManager& geometryManager()
 {
     return *enforce(getGeometryManager(), "No geometry manager", __LINE__);
+}
+
+// The folder of a file path in either separator form, "" for a bare name.
+Path folderOf(const std::string& path)
+{
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    Path folder(text, '\\');
+    folder.removeLast();
+    return folder;
+}
+
+// A file name part made of the node's name: characters that a file name cannot safely hold
+// become "_".
+std::string fileNamePart(const std::string& name)
+{
+    std::string part;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.' || c == ' ';
+        part += plain ? c : '_';
+    }
+    return part.empty() ? std::string("_") : part;
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void attachNamedSystems(Node& node)
+{
+    if (node.isMagnet()) {
+        static_cast<Magnet&>(node).attachNamedSystem();
+    }
+    for (int i = 0; i < node.getNumChildren(); ++i) {
+        attachNamedSystems(*node.getChild(i));
+    }
 }
 
 // Clears the deserializer's scene however the root's reader leaves.
@@ -54,15 +96,18 @@ SharedPtr<Scene> Scene::create(const std::string& name)
 SharedPtr<Scene> Scene::load(const std::string& path)
 {
     SharedPtr<Scene> scene = create(path);
-    // Names come in Windows and POSIX forms alike; either separator ends the folder.
-    std::string text = path;
-    std::replace(text.begin(), text.end(), '/', '\\');
-    Path folder(text, '\\');
-    folder.removeLast();
-    scene->m_path = folder;
     scene->loadXML(path);
     return scene;
 }
+
+// What one saveXML writes: the surface files and the scene file, committed together.
+struct Scene::Save
+{
+    std::string folder;  // of the scene file, "" for the working folder
+    std::string stem;    // the scene file's name without its extension
+    std::set<std::string> usedNames;  // lower case: folders may match names case-insensitively
+    AtomicFileSet files;
+};
 
 Scene::Scene(const std::string& name)
     : m_path('/'),
@@ -118,10 +163,12 @@ SharedPtr<Node> Scene::createNode(std::int32_t type, const std::string& name)
         return createSpotLight(name);
     case NODETYPE_PARTICLE_SYSTEM:
         return createParticleSystem(name);
+    case NODETYPE_BONE:
+        // A bone read from a scene file comes back a bone; its element gives its id.
+        return createBone(name);
     case NODETYPE_MAGNET:
         return createMagnet(name, SharedPtr<ParticleSystem>());
     default:
-        // Bones come from skeletons, so type 7 is a plain node too.
         return adopt(new Node(name, NODETYPE_DUMMY));
     }
 }
@@ -283,6 +330,8 @@ Node* Scene::pick(const Ray& ray)
 
 void Scene::loadXML(const std::string& fileName)
 {
+    // Names come in Windows and POSIX forms alike; either separator ends the folder.
+    m_path = folderOf(fileName);
     std::ifstream stream = Platform::openInput(fileName, std::ios::in | std::ios::binary);
     Deserializer deserializer(stream);
     deserializer.read("Scene", *this);
@@ -290,11 +339,41 @@ void Scene::loadXML(const std::string& fileName)
 
 void Scene::saveXML(const std::string& fileName)
 {
-    writeFileAtomically(fileName, [this](std::ostream& stream) {
+    Save save;
+    const std::size_t slash = fileName.find_last_of("/\\");
+    save.folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash);
+    std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    save.stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    save.usedNames.insert(lowerCase(name));
+
+    struct Saving
+    {
+        Scene& scene;
+        ~Saving() { scene.m_save = nullptr; }
+    } saving{*this};
+    m_save = &save;
+    save.files.write(fileName, [this](std::ostream& stream) {
         Serializer serializer(stream);
+        serializer.setScene(this);
         serializer.write("Scene", *this);
         serializer.flush();
     });
+    save.files.commit();
+}
+
+std::string Scene::storeSurfaceFile(const std::string& modelName, const std::function<void(std::ostream&)>& write)
+{
+    Z3D_ENFORCE(m_save != nullptr, "Surface files are stored while the scene is saved");
+    // Named after the scene file and the model, so that neither two models of this scene nor
+    // the models of another scene saved into the same folder share a file.
+    const std::string base = fileNamePart(m_save->stem) + "." + fileNamePart(modelName);
+    std::string file = base + ".surf";
+    for (int n = 2; !m_save->usedNames.insert(lowerCase(file)).second; ++n) {
+        file = base + "_" + std::to_string(n) + ".surf";
+    }
+    m_save->files.write(m_save->folder.empty() ? file : m_save->folder + "/" + file, write);
+    return file;
 }
 
 void Scene::serialize(Serializer& serializer)
@@ -311,6 +390,8 @@ void Scene::deserialize(Deserializer& deserializer)
     m_materialManager->deserialize(deserializer);
     SceneBeingLoaded loading(deserializer, this);
     deserializer.read("Root", *m_root);
+    // A magnet's system may come after the magnet in the file.
+    attachNamedSystems(*m_root);
 }
 
 void Scene::render()

@@ -9,7 +9,9 @@
 #include "Common/Scene/Z3D_Node.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -45,12 +47,18 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Reads the "Scene" element of the file; a file that does not open or parse throws the
+    // The scene's folder becomes the file's folder (where its surface files are found); then
+    // the "Scene" element of the file is read. A file that does not open or parse throws the
     // deserializer's exception, a file without "Scene" changes nothing.
     void loadXML(const std::string& fileName);
-    // Writes the "Scene" element to a temporary beside the file and renames it into place when
-    // complete: on a failure the old file stays and the exception reaches the caller.
+    // Writes the "Scene" element and every model's surface file ("<file stem>.<model>.surf"
+    // beside the scene file, one per model) to temporaries, and only when all are complete
+    // renames them into place: on a failure every old file stays as it was and the exception
+    // reaches the caller.
     void saveXML(const std::string& fileName);
+    // While saveXML runs: writes a model's surface file beside the scene file under a name no
+    // other model of this save has, and returns that name (without folder).
+    std::string storeSurfaceFile(const std::string& modelName, const std::function<void(std::ostream&)>& write);
     // "Name", the materials in name order, then "Root".
     void serialize(Serializer& serializer);
     void deserialize(Deserializer& deserializer);
@@ -82,7 +90,7 @@ public:
     SharedPtr<Surface> getGrid();
 
     // Node factories: each logs its line, makes the node, gives it this scene and caches it.
-    // By type: 1 to 6 through their factories, 8 a magnet without a system, every other value
+    // By type: 1 to 7 through their factories, 8 a magnet without a system, every other value
     // a plain node of type 0.
     SharedPtr<Node> createNode(std::int32_t type, const std::string& name);
     SharedPtr<Node> createNode(const std::string& typeName, const std::string& name);
@@ -129,6 +137,8 @@ public:
     Node* pick(const Ray& ray);
 
 private:
+    struct Save;
+
     template <class T>
     SharedPtr<T> adopt(T* node);
 
@@ -145,6 +155,7 @@ private:
     bool m_wireframe;
     SharedPtr<Surface> m_grid;
     Node* m_selectedNode;
+    Save* m_save = nullptr;  // the save in progress
 };
 
 }  // namespace Zelk3D

@@ -150,8 +150,14 @@ public:
     // Writes the whole document to the stream. Nothing is written without it.
     void flush();
 
+    // The scene being saved, set by the scene's writer for the writers of its nodes, which
+    // store their surface files through it; not owned.
+    void setScene(Scene* scene) { m_scene = scene; }
+    Scene* getScene() const { return m_scene; }
+
 private:
     ScopedPtr<XMLParser> m_parser;
+    Scene* m_scene = nullptr;
 };
 
 // Parses a whole stream at construction and lets readers walk the tree by name. Readers

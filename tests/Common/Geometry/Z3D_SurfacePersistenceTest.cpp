@@ -126,7 +126,7 @@ TEST(SurfacePersistence, RoundTripThroughAModelFile)
 {
     SharedPtr<TriangleList> source = oneTriangle();
     source->createAuxIndices();
-    source->createTangents();  // tangents and binormals are never written
+    source->computeTangents();  // stored, so that the reader need not compute them
     {
         std::ofstream out("model.surf", std::ios::binary);
         BinarySerializer writer(out);
@@ -135,7 +135,8 @@ TEST(SurfacePersistence, RoundTripThroughAModelFile)
     const std::string bytes = readFile("model.surf");
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xEF\xBE\xAD\xDE", 4));
-    EXPECT_EQ(bytes.substr(8, 4), std::string("\x05\x00\x00\x00", 4)) << "indices, third indices, positions, normals, uv";
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\x06\x00\x00\x00", 4))
+        << "indices, third indices, positions, normals, tangents, uv";
 
     SharedPtr<TriangleList> target(new TriangleList("Read", 0, 0));
     std::ifstream in("model.surf", std::ios::binary);
@@ -145,13 +146,13 @@ TEST(SurfacePersistence, RoundTripThroughAModelFile)
     EXPECT_EQ(target->numVertices(), 3);
     EXPECT_EQ(target->numPrimitives(), 1);
     EXPECT_FALSE(target->hasAuxIndices()) << "the third index array is written but not read";
-    EXPECT_FALSE(target->hasTangents());
     EXPECT_FALSE(target->hasTexIndices());
-    ASSERT_TRUE(target->hasNormals() && target->hasUVCoords(0));
+    ASSERT_TRUE(target->hasNormals() && target->hasUVCoords(0) && target->hasTangents());
     for (std::int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(target->indices()[i], source->indices()[i]);
         EXPECT_EQ(target->vertices()[i], source->vertices()[i]);
         EXPECT_EQ(target->normals()[i], source->normals()[i]);
+        EXPECT_EQ(target->tangents()[i], source->tangents()[i]);
         EXPECT_EQ(target->uvCoords(0)[i].x, source->uvCoords(0)[i].x);
         EXPECT_EQ(target->uvCoords(0)[i].y, source->uvCoords(0)[i].y);
     }

@@ -214,12 +214,14 @@ TEST_F(ModelTest, TheSurfaceFileHoldsOneChunkOfTheSurfaceArrays)
     EXPECT_EQ(2, s.indices()[2]);
 }
 
-TEST_F(ModelTest, ReadingAlwaysTurnsCastShadowOn)
+TEST_F(ModelTest, ReadingTakesCastShadowFromTheElementAndDefaultsToOn)
 {
     const std::size_t entries = folderEntries().size();
-    readRoot("<Root Name=\"W\"><Node Name=\"Dark\" Type=\"model\" CastShadow=\"false\"/></Root>");
+    readRoot("<Root Name=\"W\"><Node Name=\"Dark\" Type=\"model\" CastShadow=\"false\"/>"
+             "<Node Name=\"Lit\" Type=\"model\"/></Root>");
+    EXPECT_TRUE(staticPtrCast<Model>(scene->findNode("Lit"))->getCastShadow()) << "absent: on";
     SharedPtr<Model> model = staticPtrCast<Model>(scene->findNode("Dark"));
-    EXPECT_TRUE(model->getCastShadow());
+    EXPECT_FALSE(model->getCastShadow());
     EXPECT_FALSE(model->hasSurface()) << "no Surface element, no surface and no file read";
     EXPECT_EQ(entries, folderEntries().size());
 }

@@ -182,16 +182,17 @@ TEST_F(NodeTest, TypeNamesBothWays)
         std::int32_t type;
         const char* name;
     } names[] = {{0, "dummy"},     {1, "model"},          {2, "camera"}, {3, "directionalLight"}, {4, "pointLight"},
-                 {5, "spotLight"}, {6, "particleSystem"}, {7, "bone"},   {8, "dummy"},            {-1, "dummy"}};
+                 {5, "spotLight"}, {6, "particleSystem"}, {7, "bone"},   {8, "magnet"},           {-1, "dummy"},
+                 {9, "dummy"}};
     for (const auto& row : names) {
         EXPECT_EQ(row.name, Node::typeToString(row.type)) << row.type;
-        if (row.type >= 0 && row.type <= 7) {
+        if (row.type >= 0 && row.type <= 8) {
             EXPECT_EQ(row.type, Node::typeFromString(row.name));
         }
     }
     EXPECT_EQ(NODETYPE_DUMMY, Node::typeFromString(""));
     EXPECT_EQ(NODETYPE_DUMMY, Node::typeFromString("Model"));
-    EXPECT_EQ(NODETYPE_DUMMY, Node::typeFromString("magnet"));
+    EXPECT_EQ(NODETYPE_DUMMY, Node::typeFromString("Magnet"));
 }
 
 // A model whose bound sphere sits at its world position.

@@ -545,7 +545,7 @@ std::string written(ParticleSystem& system)
     return out.str();
 }
 
-TEST_F(ParticleSystemTest, XmlHoldsOnlyTheSystemsKeysInOrderAndReadsBack)
+TEST_F(ParticleSystemTest, XmlHoldsTheNodePartAndTheSystemsKeysInOrderAndReadsBack)
 {
     SharedPtr<ParticleSystem> system = scene->createParticleSystem("Smoke");
     system->setWeightVariance(0.75f);
@@ -557,15 +557,14 @@ TEST_F(ParticleSystemTest, XmlHoldsOnlyTheSystemsKeysInOrderAndReadsBack)
     system->createNode("Child");
     system->addCollisionPlane(Plane(Vector3(0, 1, 0), -2.0f));
     system->addCullPlane(Plane(Vector3(0, -1, 0), -9.0f));
+    system->setRotation(0.5f, 0, 0);
     const std::string text = written(*system);
 
-    EXPECT_EQ(text.find("Type"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Rotation"), std::string::npos) << text;
-    EXPECT_EQ(text.find("<Node"), std::string::npos) << text;
-    const char* order[] = {"Name=", "EmissionRate=", "Size=", "SizeVariance=", "Energy=", "EnergyVariance=",
-                           "Speed=", "SpeedVariance=", "Friction=", "AngularVariance=", "WeightVariance=",
-                           "Gravity=", "<Position", "<WindVelocity", "<Color", "<FadeColor", "<CollisionPlane",
-                           "<CullPlane"};
+    const char* order[] = {"Name=", "Type=\"particleSystem\"", "EmissionRate=", "Size=", "SizeVariance=", "Energy=",
+                           "EnergyVariance=", "Speed=", "SpeedVariance=", "Friction=", "AngularVariance=",
+                           "WeightVariance=", "Gravity=", "<Position X=\"7\"", "<Rotation", "<Scale",
+                           "<Node Name=\"Child\"", "<EmitterPosition X=\"1\"", "<WindVelocity", "<Color",
+                           "<FadeColor", "<CollisionPlane", "<CullPlane"};
     std::size_t last = 0;
     for (const char* key : order) {
         const std::size_t at = text.find(std::string(key) == "Size=" ? " Size=" : key);
@@ -578,6 +577,7 @@ TEST_F(ParticleSystemTest, XmlHoldsOnlyTheSystemsKeysInOrderAndReadsBack)
     copy->addCollisionPlane(Plane(Vector3(1, 0, 0), 0.0f));
     std::istringstream in(text);
     Deserializer deserializer(in);
+    deserializer.setScene(scene.get());
     ASSERT_TRUE(deserializer.read("ParticleSystem", *copy));
     EXPECT_EQ(copy->getName(), "Smoke");
     EXPECT_EQ(copy->getWeightVariance(), 0.75f);
@@ -585,12 +585,26 @@ TEST_F(ParticleSystemTest, XmlHoldsOnlyTheSystemsKeysInOrderAndReadsBack)
     EXPECT_EQ(copy->getWindVelocity(), Vector3(0.5f, 0, 0));
     EXPECT_TRUE(sameColor(copy->getColor(), Color4(0.5f, 0.25f, 1, 1)));
     EXPECT_EQ(copy->getGravity(), 3.0f);
-    EXPECT_EQ(copy->getPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(copy->getPosition(), Vector3(7, 7, 7));
+    EXPECT_EQ(copy->getRotation(), Vector3(0.5f, 0, 0));
+    EXPECT_EQ(copy->getType(), NODETYPE_PARTICLE_SYSTEM);
+    ASSERT_EQ(copy->getNumChildren(), 1);
+    EXPECT_EQ(copy->getChild(0)->getName(), "Child");
     // Planes read are appended to those held.
     ASSERT_EQ(copy->getNumCollisionPlanes(), 2);
     EXPECT_EQ(copy->getCollisionPlane(1).getDistance(), -2.0f);
     ASSERT_EQ(copy->getNumCullPlanes(), 1);
     EXPECT_EQ(copy->getCullPlane(0).getNormal(), Vector3(0, -1, 0));
+
+    // The older form held only the system's keys, its emitter position in "Position".
+    std::istringstream older("<ParticleSystem Name=\"Old\" Speed=\"5\"><Position X=\"4\" Y=\"5\" Z=\"6\"/>"
+                             "</ParticleSystem>");
+    Deserializer olderReader(older);
+    SharedPtr<ParticleSystem> old = scene->createParticleSystem("Old");
+    ASSERT_TRUE(olderReader.read("ParticleSystem", *old));
+    EXPECT_EQ(old->getEmitterPosition(), Vector3(4, 5, 6));
+    EXPECT_EQ(old->getPosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(old->getSpeed(), 5.0f);
 }
 
 TEST_F(ParticleSystemTest, MagnetsAttachDetachAndKeepTheirKeys)
@@ -618,7 +632,7 @@ TEST_F(ParticleSystemTest, MagnetsAttachDetachAndKeepTheirKeys)
     serializer.flush();
     const std::string text = out.str();
     EXPECT_NE(text.find("ParticleSystem=\"First\""), std::string::npos) << text;
-    EXPECT_EQ(text.find("Type"), std::string::npos) << text;
+    EXPECT_NE(text.find("Type=\"magnet\""), std::string::npos) << text;
 
     // Read into a magnet of the second system: it moves over to the first.
     SharedPtr<Magnet> other = scene->createMagnet("Other", second);
