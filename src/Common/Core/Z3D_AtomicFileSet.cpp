@@ -81,7 +81,8 @@ void AtomicFileSet::commit()
     for (const Entry& entry : m_entries) {
         std::error_code error;
         Replaced step{&entry, std::string()};
-        if (fs::is_regular_file(entry.target, error)) {
+        std::error_code absent;  // a target that does not exist yet reports an error here
+        if (fs::is_regular_file(entry.target, absent)) {
             step.backup = backupPathFor(entry.target);
             fs::rename(entry.target, step.backup, error);
         }

@@ -2,17 +2,27 @@
 // three light kinds) saved, compared with golden files byte for byte, reloaded from another
 // folder through the scene manager and compared node by node; files without "Root", files that
 // do not open or parse, and saves that fail part-way.
+#include "Base/Z3D_TimerBase.h"
 #include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
+#include "Common/Scene/Z3D_Bone.h"
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
+#include "Common/Scene/Z3D_Magnet.h"
 #include "Common/Scene/Z3D_Model.h"
+#include "Common/Scene/Z3D_ParticleSystem.h"
+#include "Common/Scene/Z3D_ParticleSystemManager.h"
+#include "Common/Scene/Z3D_Skeleton.h"
+#include "Common/Scene/Z3D_SkeletonManager.h"
+#include "Common/Texture/Z3D_TextureManager.h"
 #include "Z3D_SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <typeinfo>
@@ -45,17 +55,37 @@ std::vector<std::string> folderEntries(const fs::path& folder)
     return names;
 }
 
+// The engine timer of the scenes' particle systems, set by hand.
+class HandTimer : public TimerBase
+{
+public:
+    void start() override {}
+    void stop() override {}
+    void setTime(float seconds) override { m_time = seconds; }
+    void update() override {}
+};
+
 class SceneFile : public SceneTest
 {
 protected:
-    // The demo scene: a dummy under the root carrying a plane model, which carries a triangle
-    // model with its own material; a camera; a point, a spot and a directional light.
+    SceneFile() { EngineServices::set(EngineServices::timer, static_cast<TimerBase*>(&m_timer)); }
+    ~SceneFile() override
+    {
+        SceneManager::instance().clear();
+        EngineServices::set(EngineServices::timer, static_cast<TimerBase*>(nullptr));
+    }
+
+    // The demo scene, one node of every kind: a dummy under the root carrying a plane model,
+    // which carries a triangle model with a textured material; a model of two sub-surfaces that
+    // casts no shadow; two toroids and two grids (each pair of one node name); a camera; a
+    // point, a spot and a directional light; a particle system with a child and a magnet that
+    // stands before it in the file; a skeleton's bones; and floats that six digits do not hold.
     SharedPtr<Scene> buildDemo()
     {
         SharedPtr<Scene> scene = SceneManager::instance().createScene("Demo");
         Node& root = *scene->root();
         SharedPtr<Node> dummy = scene->createNode(NODETYPE_DUMMY, "Dummy");
-        dummy->setPosition(10, 0, 0);
+        dummy->setPosition(1234.5678f, 147.65625f, -0.1f);
         dummy->setRotation(0, 1.5f, 0);
         root.addNode(dummy);
         SharedPtr<Model> panel = dummy->createPlane("Panel", 4.0f, 2.0f);
@@ -68,11 +98,37 @@ protected:
             tri->normals()[i] = Vector3(0, 0, -1);
             tri->uvCoords(0)[i] = GVector2<float>(0.25f * float(i), 0.5f);
         }
-        tri->setMaterial(scene->getMaterialManager()->createMaterial("Metal"));
+        SharedPtr<Material> metal = scene->getMaterialManager()->createMaterial("Metal");
+        metal->setLayerTexture(MAPTYPE_DIFFUSE, getTextureManager()->create2D("MetalTex", 64, 64));
+        tri->setMaterial(metal);
         tri->prepare();  // as the reader prepares it
         SharedPtr<Model> triangle = panel->createModel("Tri", tri);
         triangle->setPosition(0, 3, 0);
         triangle->setRotation(0.5f, 0, 0.25f);
+
+        // Two parts of one vertex array, each drawn with its own indices and material.
+        SharedPtr<TriangleList> parts = makeTriangles(
+            "PartsSurface", {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(0, 2, 0), Vector3(2, 2, 0)}, {0, 1, 2, 1, 3, 2});
+        const std::uint16_t partIndices[2][3] = {{0, 1, 2}, {1, 3, 2}};
+        for (const auto& part : partIndices) {
+            SubSurface* sub = parts->addSubSurface();
+            sub->createIndices();
+            for (std::uint16_t index : part) {
+                sub->indices().push_back(index);
+            }
+            sub->setNumPrimitives(1);
+            sub->computeIndexRange();
+            sub->setMaterial(metal);
+        }
+        parts->prepare();
+        SharedPtr<Model> partsModel = root.createModel("Parts", parts);
+        partsModel->setCastShadow(false);
+        partsModel->setScale(1e-40f, 16777216.0f, 0.1f);
+
+        root.createToroid("LeftRing", 6, 5, 8.0f, 1.0f)->setPosition(-20, 0, 0);
+        root.createToroid("RightRing", 4, 4, 2.0f, 0.5f)->setPosition(20, 0, 0);
+        root.createGrid("FloorA", 2, 2, 10.0f, 10.0f);
+        root.createGrid("FloorB", 3, 1, 5.0f, 7.5f)->setPosition(0, -1, 0);
 
         SharedPtr<Camera> camera = root.createCamera("Eye");
         camera->setPosition(0, 5, -20);
@@ -99,9 +155,36 @@ protected:
         DirectionalLight& sun = static_cast<DirectionalLight&>(*root.createDirectionalLight("Sun"));
         sun.setDirection(0, -1, 0.5f);
         sun.setSpecularColor(0.5f, 0.5f, 0.5f, 1);
+
+        SharedPtr<ParticleSystem> sparks = scene->createParticleSystem("Sparks");
+        // Attached as the reader attaches them, so that the two trees are threaded alike.
+        SharedPtr<Magnet> pull = scene->createMagnet("Pull", sparks);
+        root.addNode(pull);  // before its system in the file
+        pull->setPosition(3, 4, 5);
+        pull->setStrength(2.5f);
+        pull->setLinearAttenuation(0.125f);
+        pull->setSquaredAttenuation(1.0f / 3.0f);
+        root.addNode(sparks);
+        sparks->setPosition(0, 10, 0);
+        sparks->setEmitterPosition(Vector3(1, 2, 3));
+        sparks->setEmissionRate(0.3f);
+        sparks->setWeightVariance(0.75f);
+        sparks->setWindVelocity(Vector3(0.5f, 0, 0));
+        sparks->setColor(Color4(0.5f, 0.25f, 1, 1));
+        sparks->addCollisionPlane(Plane(Vector3(0, 1, 0), -2.0f));
+        sparks->addCullPlane(Plane(Vector3(0, -1, 0), -9.0f));
+        sparks->addNode(scene->createNode(NODETYPE_DUMMY, "Trail"))->setPosition(0, 0.7f, 0);
+
+        SharedPtr<Skeleton> body = scene->getSkeletonManager()->createSkeleton("Body");
+        SharedPtr<Bone> hip = body->createBone("Hip", 3);
+        SharedPtr<Bone> knee = body->createBone("Knee", 300);
+        knee->setPosition(0, -1, 0);
+        hip->addNode(knee);
+        root.addNode(hip);
         return scene;
     }
 
+    HandTimer m_timer;
     TemporaryWorkingFolder m_folder;
 };
 
@@ -133,8 +216,46 @@ void compareSurfaces(const Surface& a, const Surface& b, const std::string& what
     for (int i = 0; i < a.numIndices(); ++i) {
         EXPECT_EQ(a.indices()[i], b.indices()[i]) << what << " index " << i;
     }
-    const std::string material = a.getMaterial().isValid() ? a.getMaterial()->getName() : "";
-    EXPECT_EQ(material, b.getMaterial().isValid() ? b.getMaterial()->getName() : "") << what;
+    const auto materialName = [](const SharedPtr<Material>& m) { return m.isValid() ? m->getName() : std::string(); };
+    EXPECT_EQ(materialName(a.getMaterial()), materialName(b.getMaterial())) << what;
+    if (a.getMaterial().isValid() && b.getMaterial().isValid()) {
+        const SharedPtr<Texture> ta = a.getMaterial()->getLayerTexture(MAPTYPE_DIFFUSE);
+        const SharedPtr<Texture> tb = b.getMaterial()->getLayerTexture(MAPTYPE_DIFFUSE);
+        EXPECT_EQ(ta.isValid() ? ta->getName() : "", tb.isValid() ? tb->getName() : "") << what;
+    }
+    ASSERT_EQ(a.hasTangents(), b.hasTangents()) << what;
+    for (int i = 0; a.hasTangents() && i < a.numVertices(); ++i) {
+        EXPECT_EQ(a.tangents()[i], b.tangents()[i]) << what << " tangent " << i;
+    }
+    ASSERT_EQ(std::distance(a.subSurfacesBegin(), a.subSurfacesEnd()),
+              std::distance(b.subSurfacesBegin(), b.subSurfacesEnd()))
+        << what;
+    for (auto sa = a.subSurfacesBegin(), sb = b.subSurfacesBegin(); sa != a.subSurfacesEnd(); ++sa, ++sb) {
+        const SubSurface& x = **sa;
+        const SubSurface& y = **sb;
+        EXPECT_EQ(x.surfaceType(), y.surfaceType()) << what;
+        EXPECT_EQ(x.numPrimitives(), y.numPrimitives()) << what;
+        EXPECT_EQ(x.minIndex(), y.minIndex()) << what;
+        EXPECT_EQ(x.numVertices(), y.numVertices()) << what;
+        EXPECT_EQ(materialName(x.getMaterial()), materialName(y.getMaterial())) << what;
+        ASSERT_EQ(x.hasIndices(), y.hasIndices()) << what;
+        if (x.hasIndices()) {
+            EXPECT_EQ(std::vector<std::uint16_t>(x.indices().begin(), x.indices().end()),
+                      std::vector<std::uint16_t>(y.indices().begin(), y.indices().end()))
+                << what;
+        }
+    }
+}
+
+bool sameColor(const Color4& x, const Color4& y)
+{
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+void comparePlanes(const Plane& x, const Plane& y, const std::string& what)
+{
+    EXPECT_EQ(x.getNormal(), y.getNormal()) << what;
+    EXPECT_EQ(x.getDistance(), y.getDistance()) << what;
 }
 
 void compareNodes(Node& a, Node& b, const std::string& parentPath)
@@ -162,9 +283,6 @@ void compareNodes(Node& a, Node& b, const std::string& parentPath)
     }
     if (auto* la = dynamic_cast<Light*>(&a)) {
         auto& lb = static_cast<Light&>(b);
-        const auto sameColor = [](const Color4& x, const Color4& y) {
-            return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-        };
         EXPECT_TRUE(sameColor(la->getAmbientColor(), lb.getAmbientColor())) << path;
         EXPECT_TRUE(sameColor(la->getDiffuseColor(), lb.getDiffuseColor())) << path;
         EXPECT_TRUE(sameColor(la->getSpecularColor(), lb.getSpecularColor())) << path;
@@ -193,40 +311,97 @@ void compareNodes(Node& a, Node& b, const std::string& parentPath)
             compareSurfaces(*ma->surface(), *mb.surface(), path);
         }
     }
+    if (auto* pa = dynamic_cast<ParticleSystem*>(&a)) {
+        auto& pb = static_cast<ParticleSystem&>(b);
+        EXPECT_EQ(pb.getScene()->getParticleSystemManager()->find(pb.getName()).get(), &pb) << path << " cached";
+        EXPECT_EQ(pa->getEmitterPosition(), pb.getEmitterPosition()) << path;
+        EXPECT_EQ(pa->getWindVelocity(), pb.getWindVelocity()) << path;
+        EXPECT_EQ(pa->getEmissionRate(), pb.getEmissionRate()) << path;
+        EXPECT_EQ(pa->getSize(), pb.getSize()) << path;
+        EXPECT_EQ(pa->getSizeVariance(), pb.getSizeVariance()) << path;
+        EXPECT_EQ(pa->getEnergy(), pb.getEnergy()) << path;
+        EXPECT_EQ(pa->getEnergyVariance(), pb.getEnergyVariance()) << path;
+        EXPECT_EQ(pa->getSpeed(), pb.getSpeed()) << path;
+        EXPECT_EQ(pa->getSpeedVariance(), pb.getSpeedVariance()) << path;
+        EXPECT_EQ(pa->getFriction(), pb.getFriction()) << path;
+        EXPECT_EQ(pa->getAngularVariance(), pb.getAngularVariance()) << path;
+        EXPECT_EQ(pa->getWeightVariance(), pb.getWeightVariance()) << path;
+        EXPECT_EQ(pa->getGravity(), pb.getGravity()) << path;
+        EXPECT_TRUE(sameColor(pa->getColor(), pb.getColor())) << path;
+        EXPECT_TRUE(sameColor(pa->getFadeColor(), pb.getFadeColor())) << path;
+        EXPECT_EQ(pa->getNumMagnets(), pb.getNumMagnets()) << path;
+        ASSERT_EQ(pa->getNumCollisionPlanes(), pb.getNumCollisionPlanes()) << path;
+        ASSERT_EQ(pa->getNumCullPlanes(), pb.getNumCullPlanes()) << path;
+        for (int i = 0; i < pa->getNumCollisionPlanes(); ++i) {
+            comparePlanes(pa->getCollisionPlane(i), pb.getCollisionPlane(i), path);
+        }
+        for (int i = 0; i < pa->getNumCullPlanes(); ++i) {
+            comparePlanes(pa->getCullPlane(i), pb.getCullPlane(i), path);
+        }
+    }
+    if (auto* ma = dynamic_cast<Magnet*>(&a)) {
+        auto& mb = static_cast<Magnet&>(b);
+        ASSERT_EQ(ma->getParticleSystem().isValid(), mb.getParticleSystem().isValid()) << path;
+        if (ma->getParticleSystem().isValid()) {
+            EXPECT_EQ(ma->getParticleSystem()->getName(), mb.getParticleSystem()->getName()) << path;
+            EXPECT_EQ(mb.getParticleSystem().get(), b.getScene()->getParticleSystemManager()->find(
+                                                          mb.getParticleSystem()->getName()).get())
+                << path << " acts on the system of its own scene";
+        }
+        EXPECT_EQ(ma->getStrength(), mb.getStrength()) << path;
+        EXPECT_EQ(ma->getLinearAttenuation(), mb.getLinearAttenuation()) << path;
+        EXPECT_EQ(ma->getSquaredAttenuation(), mb.getSquaredAttenuation()) << path;
+    }
+    if (auto* ba = dynamic_cast<Bone*>(&a)) {
+        EXPECT_EQ(ba->getId(), static_cast<Bone&>(b).getId()) << path;
+    }
     ASSERT_EQ(a.getNumChildren(), b.getNumChildren()) << path;
     for (int i = 0; i < a.getNumChildren(); ++i) {
         compareNodes(*a.getChild(i), *b.getChild(i), path);
     }
 }
 
-TEST_F(SceneFile, ASceneBuiltInCodeSavesAsTheGoldenFilesAndReloadsFromAnotherFolder)
+// Every regular file of the folder with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& folder)
 {
-    SharedPtr<Scene> built = buildDemo();
-    built->saveXML("demo.xml");
-    // ZELK_WRITE_GOLDEN=1 refreshes the golden files after a deliberate change of the format.
-    if (std::getenv("ZELK_WRITE_GOLDEN")) {
-        fs::create_directories(golden(""));
-        for (const char* name : {"demo.xml", "Panel.surf", "Tri.surf"}) {
-            fs::copy_file(name, golden(name), fs::copy_options::overwrite_existing);
+    std::map<std::string, std::string> files;
+    for (const std::string& name : folderEntries(folder)) {
+        if (fs::is_regular_file(folder / name)) {
+            files[name] = bytesOf(folder / name);
         }
     }
-    EXPECT_EQ(bytesOf(golden("demo.xml")), bytesOf("demo.xml"));
-    EXPECT_EQ(bytesOf(golden("Panel.surf")), bytesOf("Panel.surf"));
-    EXPECT_EQ(bytesOf(golden("Tri.surf")), bytesOf("Tri.surf"));
-    EXPECT_EQ((std::vector<std::string>{"Panel.surf", "Tri.surf", "demo.xml"}), folderEntries("."))
-        << "no temporary file is left";
+    return files;
+}
 
-    // The surface files are written to the working folder and read from the scene's folder.
-    fs::create_directories("stored");
-    for (const char* name : {"demo.xml", "Panel.surf", "Tri.surf"}) {
-        fs::rename(name, fs::path("stored") / name);
+TEST_F(SceneFile, ASceneOfEveryNodeKindSavesAsTheGoldenFilesAndComesBackWhole)
+{
+    SharedPtr<Scene> built = buildDemo();
+    fs::create_directories("first");
+    built->saveXML("first/demo.xml");
+    const std::map<std::string, std::string> first = filesIn("first");
+    // ZELK_WRITE_GOLDEN=1 refreshes the golden files after a deliberate change of the format.
+    if (std::getenv("ZELK_WRITE_GOLDEN")) {
+        for (const auto& file : first) {
+            fs::copy_file(fs::path("first") / file.first, golden(file.first), fs::copy_options::overwrite_existing);
+        }
     }
-    SharedPtr<Scene> loaded = SceneManager::instance().loadScene(".\\stored\\demo.xml");
+    // One surface file per model beside the scene file, named after the scene file and the
+    // model; models of one name each get a file of their own.
+    const std::vector<std::string> names = {"demo.Grid.surf",   "demo.Grid_2.surf",   "demo.Panel.surf",
+                                            "demo.Parts.surf",  "demo.Toroid.surf",   "demo.Toroid_2.surf",
+                                            "demo.Tri.surf",    "demo.xml"};
+    EXPECT_EQ(names, folderEntries("first")) << "no temporary file is left";
+    EXPECT_EQ(std::vector<std::string>{"first"}, folderEntries(".")) << "nothing in the working folder";
+    for (const auto& file : first) {
+        EXPECT_EQ(bytesOf(golden(file.first)), file.second) << file.first;
+    }
+
+    SharedPtr<Scene> loaded = SceneManager::instance().loadScene(".\\first\\demo.xml");
     EXPECT_EQ(2, SceneManager::instance().getNumScenes());
     EXPECT_EQ(loaded.get(), SceneManager::instance().getScene(1).get());
     EXPECT_EQ("Demo", loaded->getName());
-    EXPECT_EQ("./stored", loaded->getPath().toString());
-    EXPECT_EQ(loaded->root(), loaded->findNode(".\\stored\\demo.xml").get()) << "cached under the first name";
+    EXPECT_EQ("./first", loaded->getPath().toString());
+    EXPECT_EQ(loaded->root(), loaded->findNode(".\\first\\demo.xml").get()) << "cached under the first name";
     EXPECT_FALSE(loaded->findNode("Demo").isValid());
 
     built->update();
@@ -235,18 +410,44 @@ TEST_F(SceneFile, ASceneBuiltInCodeSavesAsTheGoldenFilesAndReloadsFromAnotherFol
     EXPECT_EQ((std::vector<std::string>{"Default", "Metal"}),
               (std::vector<std::string>{loaded->getMaterialManager()->lookup("Default")->getName(),
                                         loaded->getMaterialManager()->lookup("Metal")->getName()}));
+    EXPECT_EQ(threadNames(built->root()), threadNames(loaded->root()));
 
-    // Every node keeps its place in the thread after the reload, the nested models included
-    // (nodes linked to a parent with children go in right after its last child).
-    const std::vector<std::string> thread = {"Demo", "Dummy", "Eye", "Bulb", "Spot", "Sun", "Panel", "Tri"};
-    EXPECT_EQ(thread, threadNames(built->root()));
-    EXPECT_EQ(thread, threadNames(loaded->root()));
+    // The particle system is one of the loaded scene's own: its update moves it.
+    SharedPtr<ParticleSystem> sparks = staticPtrCast<ParticleSystem>(loaded->findNode("Sparks"));
+    EXPECT_EQ(loaded->getParticleSystemManager()->find("Sparks").get(), sparks.get());
+    m_timer.setTime(1.0f);
+    loaded->update();
+    EXPECT_GT(sparks->getLiveCount(), 0);
 
-    // Saving the loaded scene writes the same bytes again.
-    loaded->saveXML("again.xml");
-    EXPECT_EQ(bytesOf(golden("demo.xml")), bytesOf("again.xml"));
-    EXPECT_EQ(bytesOf(golden("Panel.surf")), bytesOf("Panel.surf"));
-    EXPECT_EQ(bytesOf(golden("Tri.surf")), bytesOf("Tri.surf"));
+    // Saving the loaded scene into another folder writes the same bytes again.
+    fs::create_directories("second");
+    loaded->saveXML("second/demo.xml");
+    EXPECT_EQ(first, filesIn("second"));
+}
+
+TEST_F(SceneFile, FilesWrittenBeforeSurfaceFilesWereRecordedStillLoad)
+{
+    // Beside the scene file, as a scene saved in its folder left them.
+    fs::create_directories("beside");
+    for (const char* name : {"demo.xml", "Panel.surf", "Tri.surf"}) {
+        fs::copy_file(golden("legacy") / name, fs::path("beside") / name);
+    }
+    // In the working folder while the scene file lies elsewhere, as saves used to write them.
+    fs::create_directories("elsewhere");
+    fs::copy_file(golden("legacy") / "demo.xml", "elsewhere/demo.xml");
+    for (const char* name : {"Panel.surf", "Tri.surf"}) {
+        fs::copy_file(golden("legacy") / name, name);
+    }
+    for (const char* path : {"beside/demo.xml", "elsewhere/demo.xml"}) {
+        SharedPtr<Scene> scene = Scene::load(path);
+        EXPECT_EQ(4, staticPtrCast<Model>(scene->findNode("Panel"))->surface()->numVertices()) << path;
+        Surface& tri = *staticPtrCast<Model>(scene->findNode("Tri"))->surface();
+        EXPECT_EQ(3, tri.numVertices()) << path;
+        EXPECT_EQ(Vector3(0, 1, 0), tri.vertices()[2]) << path;
+        EXPECT_EQ("Metal", tri.getMaterial()->getName()) << path;
+        EXPECT_TRUE(tri.hasTangents()) << path << ": computed when the file holds none";
+        EXPECT_EQ(NODETYPE_POINT_LIGHT, scene->findNode("Bulb")->getType()) << path;
+    }
 }
 
 TEST_F(SceneFile, EitherSeparatorEndsTheFolderAndABareNameReadsFromTheWorkingFolder)
@@ -257,14 +458,20 @@ TEST_F(SceneFile, EitherSeparatorEndsTheFolderAndABareNameReadsFromTheWorkingFol
     EXPECT_TRUE(staticPtrCast<Model>(bare->findNode("Panel"))->hasSurface());
 
     fs::create_directories("a/b");
-    for (const char* name : {"demo.xml", "Panel.surf", "Tri.surf"}) {
-        fs::rename(name, fs::path("a/b") / name);
+    for (const std::string& name : folderEntries(".")) {
+        if (name.rfind("demo.", 0) == 0) {
+            fs::rename(name, fs::path("a/b") / name);
+        }
     }
     for (const char* path : {"a/b/demo.xml", "a\\b\\demo.xml", "a\\b/demo.xml"}) {
         SharedPtr<Scene> scene = Scene::load(path);
         EXPECT_EQ("a/b", scene->getPath().toString()) << path;
         EXPECT_EQ(4, staticPtrCast<Model>(scene->findNode("Panel"))->surface()->numVertices()) << path;
     }
+    // A scene read with loadXML finds its surface files beside the file too.
+    SharedPtr<Scene> reread = Scene::create("Reread");
+    reread->loadXML("a/b/demo.xml");
+    EXPECT_EQ(4, staticPtrCast<Model>(reread->findNode("Panel"))->surface()->numVertices());
 }
 
 TEST_F(SceneFile, AFileWithoutRootOrSceneChangesOnlyWhatItHolds)
@@ -294,48 +501,95 @@ TEST_F(SceneFile, AFileThatDoesNotOpenOrParseThrowsAndIsNotCached)
     EXPECT_EQ(0, manager.getNumScenes());
 }
 
-TEST_F(SceneFile, AFailingSaveKeepsTheOldFileAndLeavesNoTemporary)
+TEST_F(SceneFile, ASaveThatFailsPartWayLeavesEveryFileByteForByte)
 {
-    SharedPtr<Scene> scene = Scene::create("S");
-    scene->saveXML("s.xml");
-    const std::string old = bytesOf("s.xml");
-    EXPECT_NE(std::string::npos, old.find("<Material Name=\"Default\"")) << old;
+    SharedPtr<Scene> scene = buildDemo();
+    fs::create_directories("s");
+    scene->saveXML("s/demo.xml");
+    const std::map<std::string, std::string> before = filesIn("s");
+    EXPECT_NE(std::string::npos, before.at("demo.xml").find("<Material Name=\"Default\""));
 
-    SharedPtr<TriangleList> tri = makeTriangles("T", {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)}, {0, 1, 2});
-    scene->root()->createModel("no/such/folder", tri);
-    const std::vector<std::string> before = folderEntries(".");
-    EXPECT_EQ("Enforcement 'fileOut.good()' failed with message 'Unable to open surface' in file "
-              "'src/Common/Scene/Z3D_Model.cpp'",
-              catchException<GeneralException>([&] { scene->saveXML("s.xml"); }).message());
-    EXPECT_EQ(old, bytesOf("s.xml"));
-    EXPECT_EQ(before, folderEntries("."));
+    // Every earlier file changes in the new save...
+    scene->findNode("Dummy")->setPosition(1, 2, 3);
+    for (const char* name : {"Panel", "Tri", "Parts"}) {
+        staticPtrCast<Model>(scene->findNode(name))->surface()->vertices()[0] = Vector3(0.5f, 0.5f, 0.5f);
+    }
+    // ...but a surface file written last cannot take its place: a folder holds its name.
+    scene->root()->createModel("Late", makeTriangles("L", {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)},
+                                                      {0, 1, 2}));
+    fs::create_directories("s/demo.Late.surf");
+    const std::string replace = catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message();
+    EXPECT_EQ(0u, replace.find("Unable to replace file: s/demo.Late.surf")) << replace;
+    std::map<std::string, std::string> after = filesIn("s");
+    EXPECT_EQ(before, after) << "no file replaced, none left behind";
+    fs::remove("s/demo.Late.surf");
+
+    // A surface the reader would refuse is refused before anything is written.
+    const struct Case
+    {
+        Vector3 vertex;
+        const char* message;
+    } cases[] = {
+        {Vector3(std::nanf(""), 0, 0), "Unable to save surface L of model Late: vertex 1 is not a finite number"},
+        {Vector3(0, -INFINITY, 0), "Unable to save surface L of model Late: vertex 1 is not a finite number"},
+        // Finite, but the bound radius of such vertices is not.
+        {Vector3(2e19f, 2e19f, 0), "Unable to save surface L of model Late: its bounds are not finite numbers"},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<Model> late = staticPtrCast<Model>(scene->findNode("Late"));
+        late->surface()->vertices()[1] = c.vertex;
+        late->surface()->setBoundSphere(BoundSphere());
+        late->surface()->computeBoundSphere();
+        EXPECT_EQ(c.message, catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message());
+        EXPECT_EQ(before, filesIn("s")) << c.message;
+    }
 }
 
-TEST_F(SceneFile, EveryToroidSharesOneSurfaceFile)
+TEST_F(SceneFile, ModelsOfOneNameEachKeepTheirOwnSurfaceFile)
 {
     SharedPtr<Scene> twins = Scene::create("Twins");
-    twins->root()->createToroid("Left", 6, 5, 8.0f, 1.0f);
-    twins->root()->createToroid("Right", 6, 5, 8.0f, 1.0f)->setPosition(20, 0, 0);
+    twins->root()->createToroid("Small", 4, 4, 2.0f, 0.5f);
+    twins->root()->createToroid("Large", 6, 5, 8.0f, 1.0f)->setPosition(20, 0, 0);
+    twins->root()->createGrid("FineGrid", 4, 4, 10.0f, 10.0f);
+    twins->root()->createGrid("CoarseGrid", 1, 1, 10.0f, 10.0f);
     twins->saveXML("twins.xml");
-    EXPECT_EQ((std::vector<std::string>{"Toroid.surf", "twins.xml"}), folderEntries("."));
-    SharedPtr<Scene> loaded = Scene::load("twins.xml");
-    ASSERT_EQ(2, loaded->root()->getNumModels());
-    for (auto it = loaded->root()->modelsBegin(); it != loaded->root()->modelsEnd(); ++it) {
-        EXPECT_EQ("Toroid", (*it)->getName());
-        EXPECT_EQ(twins->root()->getChild(0)->getName(), (*it)->getName());
-        EXPECT_EQ(static_cast<Model&>(*twins->root()->getChild(0)).surface()->numVertices(),
-                  (*it)->surface()->numVertices());
-    }
+    EXPECT_EQ((std::vector<std::string>{"twins.Grid.surf", "twins.Grid_2.surf", "twins.Toroid.surf",
+                                        "twins.Toroid_2.surf", "twins.xml"}),
+              folderEntries("."));
 
-    // Toroids of different sizes overwrite each other's file, and the first one read no longer
-    // matches its own description: the load fails cleanly.
-    SharedPtr<Scene> mixed = Scene::create("Mixed");
-    mixed->root()->createToroid("Small", 4, 4, 2.0f, 0.5f);
-    mixed->root()->createToroid("Large", 6, 5, 8.0f, 1.0f);
-    mixed->saveXML("mixed.xml");
-    EXPECT_EQ(located("Vertex index 16 at index position 51 is out of range (16 vertices)",
-                      "src/Common/Geometry/Z3D_SurfaceAlgorithms.cpp", "Z3D_GEOMETRY_FAIL(\"Vertex index \""),
-              catchException<GeneralException>([] { Scene::load("mixed.xml"); }).message());
+    // Another scene of the same node names saved into the same folder keeps its own files too.
+    SharedPtr<Scene> other = Scene::create("Other");
+    other->root()->createToroid("Tiny", 3, 3, 1.0f, 0.25f);
+    other->saveXML("other.xml");
+
+    SharedPtr<Scene> loaded = Scene::load("twins.xml");
+    ASSERT_EQ(4, loaded->root()->getNumChildren());
+    for (int i = 0; i < 4; ++i) {
+        const Surface& was = *staticPtrCast<Model>(twins->root()->getChild(i))->surface();
+        const Surface& now = *staticPtrCast<Model>(loaded->root()->getChild(i))->surface();
+        EXPECT_EQ(was.getName(), now.getName()) << i;
+        EXPECT_EQ(was.numVertices(), now.numVertices()) << i;
+        EXPECT_EQ(was.numIndices(), now.numIndices()) << i;
+        EXPECT_EQ(was.vertices()[was.numVertices() - 1], now.vertices()[now.numVertices() - 1]) << i;
+    }
+    EXPECT_EQ(9, staticPtrCast<Model>(Scene::load("other.xml")->root()->getChild(0))->surface()->numVertices());
+}
+
+TEST_F(SceneFile, TheRootElementsTypeCannotChangeWhatTheRootIs)
+{
+    std::ofstream("hostile.xml") << "<Scene Name=\"H\"><Root Name=\"R\" Type=\"model\" CastShadow=\"false\">"
+                                    "<Node Name=\"Lamp\" Type=\"pointLight\"/>"
+                                    "<Node Name=\"Odd\" Type=\"bone\" Id=\"7\"/></Root></Scene>\n";
+    SharedPtr<Scene> scene = Scene::load("hostile.xml");
+    Node& root = *scene->root();
+    EXPECT_EQ(NODETYPE_DUMMY, root.getType());
+    EXPECT_FALSE(root.isModel());
+    EXPECT_EQ(typeid(Node), typeid(root));
+    EXPECT_EQ("R", root.getName());
+    EXPECT_EQ(7, staticPtrCast<Bone>(scene->findNode("Odd"))->getId());
+    scene->update();
+    scene->findInteractions();  // walks the lights over every model: the root is none
+    EXPECT_EQ(1, root.getNumLights());
 }
 
 }  // namespace
