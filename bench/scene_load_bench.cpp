@@ -45,11 +45,8 @@ const std::string& prepareFiles()
         for (int i = 0; i < Models; ++i) {
             scene->root()->createModel("M" + std::to_string(i), grid)->setPosition(float(i), 0, 0);
         }
+        // The surface files go beside the scene file, one per model ("bench.M<i>.surf").
         scene->saveXML("scenes_bench/bench.xml");
-        for (int i = 0; i < Models; ++i) {
-            const std::string name = "M" + std::to_string(i) + ".surf";
-            std::filesystem::rename(name, std::filesystem::path("scenes_bench") / name);
-        }
         return std::string(".\\scenes_bench\\bench.xml");
     }();
     return scenePath;
@@ -79,7 +76,7 @@ void parseAndReadFiles(benchmark::State& state)
         Deserializer document(xml);
         benchmark::DoNotOptimize(&document);
         for (int i = 0; i < Models; ++i) {
-            std::ifstream in("scenes_bench/M" + std::to_string(i) + ".surf", std::ios::binary);
+            std::ifstream in("scenes_bench/bench.M" + std::to_string(i) + ".surf", std::ios::binary);
             in.seekg(0, std::ios::end);
             bytes.resize(static_cast<std::size_t>(in.tellg()));
             in.seekg(0);

@@ -20,6 +20,7 @@
 #include "Common/Scene/Z3D_Magnet.h"
 #include "Common/Scene/Z3D_Model.h"
 #include "Common/Scene/Z3D_ParticleSystem.h"
+#include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
@@ -653,11 +654,11 @@ TEST_F(EditorShellTest, SavedSceneAndMaterialReadBackAsEdited)
         EXPECT_EQ(now->getScale(), was->getScale()) << name;
         EXPECT_EQ(now->getNumChildren(), was->getNumChildren()) << name;
     }
-    // As the scene file stores them: a particle system's element has no type and comes back a
-    // plain node of its name; a magnet's element has neither type nor name.
+    // A particle system comes back a particle system, in the scene's particle-system cache.
     EXPECT_EQ(back->root()->getNumChildren(), scene->root()->getNumChildren());
     ASSERT_TRUE(back->findNode("Sparks").isValid());
-    EXPECT_EQ(back->findNode("Sparks")->getType(), NODETYPE_DUMMY);
+    EXPECT_EQ(back->findNode("Sparks")->getType(), NODETYPE_PARTICLE_SYSTEM);
+    EXPECT_EQ(back->getParticleSystemManager()->find("Sparks").get(), back->findNode("Sparks").get());
     EXPECT_EQ(back->findNode("A")->getScale(), Vector3(1, 1, 2));
     EXPECT_EQ(back->findNode("A")->getChild(0)->getName(), "A1");
     auto light = staticPtrCast<Light>(back->findNode("Bulb"));
@@ -688,8 +689,8 @@ TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
     ASSERT_FALSE(sceneBefore.empty());
 
     // The model's surface file cannot be replaced: a folder stands in its place.
-    fs::remove("A1.surf");
-    fs::create_directory("A1.surf");
+    fs::remove("EditScene.A1.surf");
+    fs::create_directory("EditScene.A1.surf");
     selectRow("A");
     typeInto(nodes->getScaleEdit()->getField(0)->getEditBox(), "3");
     const std::size_t mark = logLineCount();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <typeinfo>
 
 using namespace Zelk3D;
@@ -149,6 +151,28 @@ TEST_F(SceneFactory, ThePlaneIsAFanFacingZWithIndicesTwoThreeOneZero)
     }
     EXPECT_EQ(4, s.indices().size());
     EXPECT_EQ(4, s.numIndices());
+}
+
+TEST_F(SceneFactory, ThePlaneHasBoundsAndIsPicked)
+{
+    SharedPtr<Scene> scene = Scene::create("S");
+    SharedPtr<Model> plane = scene->root()->createPlane("Floor", 4.0f, 2.0f);
+    plane->setPosition(0, 0, 5);
+    const Surface& s = *plane->surface();
+    EXPECT_EQ(Vector3(-2, -1, 0), s.getBoundBox().getMin());
+    EXPECT_EQ(Vector3(2, 1, 0), s.getBoundBox().getMax());
+    EXPECT_NEAR(std::sqrt(5.0f), s.getBoundSphere().getRadius(), 1e-5f);
+    scene->update();
+    const struct Case
+    {
+        Vector3 from;
+        bool hit;
+    } rays[] = {{Vector3(0, 0, -10), true}, {Vector3(1.5f, 0.5f, -10), true}, {Vector3(3, 0, -10), false},
+                {Vector3(0, 1.5f, -10), false}};
+    for (const Case& c : rays) {
+        Node* picked = scene->pick(Ray(c.from, Vector3(0, 0, 1)));
+        EXPECT_EQ(c.hit ? plane.get() : nullptr, picked) << c.from.x << ", " << c.from.y;
+    }
 }
 
 TEST_F(SceneFactory, EveryToroidIsNamedToroidAndOnlyTheFirstIsCached)
