@@ -28,7 +28,8 @@ public:
     void update() override {}
 };
 
-// The services a scene reader reaches, made once for the process.
+// The services a scene reader reaches, made once for the process and kept to its end: the
+// engine's own clean-up at exit still reaches them.
 void startServices()
 {
     static bool started = false;
@@ -39,15 +40,15 @@ void startServices()
     if (!Zelk3D::EngineBase::instance()) {
         Zelk3D::EngineBase::create("SceneFuzz", 0);
     }
-    static Zelk3D::TextureManager textures;
-    static Zelk3D::ShaderManager shaders;
-    static Zelk3D::GeometryManager geometry;
-    static StillTimer timer;
-    timer.setTime(0.25f);
-    EngineServices::set(EngineServices::textures, &textures);
-    EngineServices::set(EngineServices::shaders, &shaders);
-    EngineServices::set(EngineServices::geometry, &geometry);
-    EngineServices::set(EngineServices::timer, static_cast<Zelk3D::TimerBase*>(&timer));
+    static auto* textures = new Zelk3D::TextureManager();
+    static auto* shaders = new Zelk3D::ShaderManager();
+    static auto* geometry = new Zelk3D::GeometryManager();
+    static auto* timer = new StillTimer();
+    timer->setTime(0.25f);
+    EngineServices::set(EngineServices::textures, textures);
+    EngineServices::set(EngineServices::shaders, shaders);
+    EngineServices::set(EngineServices::geometry, geometry);
+    EngineServices::set(EngineServices::timer, static_cast<Zelk3D::TimerBase*>(timer));
 }
 
 }  // namespace
