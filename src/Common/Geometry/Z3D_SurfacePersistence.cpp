@@ -9,6 +9,8 @@
 #include "Common/Serialization/Z3D_BinarySerializer.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 
+#include <algorithm>
+
 namespace Zelk3D {
 
 namespace {
@@ -28,6 +30,13 @@ constexpr std::int32_t CHUNK_SUBSURFACE_INDICES = chunkId(0xE0000010u);
 
 void checkIndices(const IndexArray& list, std::int32_t limit, const char* what, const char* target)
 {
+    // The largest index first, in one pass the compiler can vectorise; the position of the first
+    // index out of range is looked for only when there is one.
+    const std::uint16_t* first = list.data();
+    const std::uint16_t* last = first + list.size();
+    if (first == last || static_cast<std::int32_t>(*std::max_element(first, last)) < limit) {
+        return;
+    }
     for (std::int32_t k = 0; k < list.size(); ++k) {
         if (list[k] >= limit) {
             Z3D_GEOMETRY_FAIL(std::string(what) + " " + std::to_string(list[k]) + " at index position " +
