@@ -59,11 +59,16 @@ public:
     // Logs "Cloning model : <name>".
     SharedPtr<Node> clone() override;
 
-    // The node keys, "CastShadow", then (with a surface) "<name>.surf" in the working folder and
-    // the "Surface" element. A failing surface file throws "Unable to open surface".
+    // The node keys, "CastShadow", then (with a surface) its ".surf" file and the "Surface"
+    // element, whose "File" names that file. Within a scene save the file is the model's own,
+    // beside the scene file (Scene::storeSurfaceFile); otherwise "<name>.surf" in the working
+    // folder. A surface with coordinates or bounds that are not finite numbers is refused before
+    // anything is written; a failing surface file throws "Unable to open surface".
     void serialize(Serializer& serializer) override;
-    // The node keys; CastShadow becomes true; with a "Surface" element, a new surface of its type
-    // read from "<name>.surf" in the scene's folder, then its XML description.
+    // The node keys and "CastShadow" (true when absent); with a "Surface" element, a new surface
+    // of its type read from its "File" in the scene's folder, then its XML description. Elements
+    // written before "File" was recorded read "<name>.surf" from the scene's folder, or from the
+    // working folder where older saves put it.
     void deserialize(Deserializer& deserializer) override;
 
 private:
