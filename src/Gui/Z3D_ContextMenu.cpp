@@ -128,7 +128,22 @@ void ContextMenu::hide()
 void ContextMenu::onShow()
 {
     setEnabled(true);
+    getController()->addPopup(this);
     getController()->setFocusWidget(this);
+}
+
+bool ContextMenu::isShowingSubMenu() const
+{
+    if (m_highlighted < 0 || m_highlighted >= optionCount()) return false;
+    const ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu;
+    return sub && sub->isVisible();
+}
+
+void ContextMenu::showSubMenu(ContextMenu* sub)
+{
+    // Placed here and not only when drawn, so the mouse finds it before the next frame.
+    sub->setPosition(Pixels(getX() + getWidth()), Pixels(getY() + static_cast<float>(m_highlighted) * getRowHeight()));
+    sub->show();
 }
 
 void ContextMenu::focusParent()
@@ -139,6 +154,7 @@ void ContextMenu::focusParent()
 
 void ContextMenu::onHide()
 {
+    if (Controller* controller = Controller::existingInstance()) controller->removePopup(this);
     if (isEnabled()) {
         focusParent();
         setEnabled(false);
@@ -157,7 +173,7 @@ void ContextMenu::onMouseMove(MouseEvent& event)
     }
     if (m_highlighted >= 0 && m_highlighted < optionCount()) {
         if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) {
-            sub->show();
+            showSubMenu(sub);
         }
     }
 }
@@ -196,7 +212,7 @@ void ContextMenu::onKeyDown(KeyEvent& event)
         break;
     case 90:  // Right
         if (m_highlighted >= 0 && m_highlighted < count) {
-            if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) sub->show();
+            if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) showSubMenu(sub);
         }
         break;
     case 56:  // Left

@@ -268,6 +268,15 @@ int ListBox::getMaxSelected() const
     return m_selection->getMaximum();
 }
 
+void ListBox::onMouseWheel(MouseEvent& event, int steps)
+{
+    const float before = m_scrollBar->getPosition();
+    m_scrollBar->setPosition(before + static_cast<float>(steps) * (m_scrollable ? TEXT_ROW_HEIGHT : 1.0f));
+    if (m_scrollBar->getPosition() == before) {
+        Widget::onMouseWheel(event, steps);
+    }
+}
+
 void ListBox::onLayout()
 {
     if (!m_scrollBar) return;

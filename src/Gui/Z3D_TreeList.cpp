@@ -337,6 +337,15 @@ void TreeList::update(Observable& sender, int event, void*)
     }
 }
 
+void TreeList::onMouseWheel(MouseEvent& event, int steps)
+{
+    const float before = m_scrollBar->getPosition();
+    m_scrollBar->setPosition(before + static_cast<float>(steps) * ROW);
+    if (m_scrollBar->getPosition() == before) {
+        Widget::onMouseWheel(event, steps);
+    }
+}
+
 void TreeList::onLayout()
 {
     if (!m_scrollBar) return;

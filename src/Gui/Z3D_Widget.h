@@ -201,7 +201,8 @@ public:
     virtual bool onMouseDown(MouseEvent&) { return false; }
     virtual void onMouseUp(MouseEvent&) {}
     virtual void onDoubleClick(MouseEvent&) {}
-    virtual void onMouseWheel(MouseEvent&, int /*delta*/) {}
+    // Passed on to the parent, so the wheel over a focused row reaches the list that scrolls it.
+    virtual void onMouseWheel(MouseEvent& event, int delta);
     virtual void onMouseEnter() {}
     virtual void onMouseLeave() {}
     virtual void onKeyUp(KeyEvent&) {}
