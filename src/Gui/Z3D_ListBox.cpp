@@ -109,7 +109,9 @@ void ListBoxItem::update(Observable& sender, int event, void*)
 {
     if (event != EVENT_LAYOUT_CHANGED) return;
     const Widget& item = static_cast<const Widget&>(sender);
-    setSize(Pixels(item.getWidth()), Pixels(item.getHeight()));
+    // A row that only changed its height keeps following the list's width.
+    const Dimension width = item.getWidth() == getWidth() ? getBounds().width : Dimension(Pixels(item.getWidth()));
+    setSize(width, Pixels(item.getHeight()));
 }
 
 // --- List box ----------------------------------------------------------------------------------------
