@@ -223,9 +223,11 @@ void ContextMenu::onKeyDown(KeyEvent& event)
     }
 }
 
-void ContextMenu::deserialize(Deserializer&)
+void ContextMenu::deserialize(Deserializer& in)
 {
-    resizeToItems();
+    Widget::deserialize(in);
+    // An empty menu keeps the size it was given.
+    if (optionCount() > 0) resizeToItems();
 }
 
 void ContextMenu::update(Observable&, int event, void*)

@@ -8,6 +8,12 @@
 #include "Base/Z3D_TimerBase.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Gui/Z3D_Button.h"
+#include "Gui/Z3D_ButtonGroup.h"
+#include "Gui/Z3D_TreeList.h"
+#include "Gui/Z3D_ComboBox.h"
+#include "Gui/Z3D_Splitter.h"
+#include "Gui/Z3D_Spinner.h"
+#include "Gui/Z3D_EditBox.h"
 #include "Gui/Z3D_CheckBox.h"
 #include "Gui/Z3D_ContextMenu.h"
 #include "Gui/Z3D_GroupBox.h"
@@ -517,16 +523,18 @@ Widget* Controller::createByType(int typeId)
     case WIDGET_HSLIDER: return createHSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
     case WIDGET_VSLIDER: return createVSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
     case WIDGET_LISTBOX: return createListBox(zero, false);
-    case WIDGET_EDITBOX:
-    case WIDGET_HSPINNER:
-    case WIDGET_VSPINNER:
-    case WIDGET_HSPLITTER:
-    case WIDGET_VSPLITTER:
-    case WIDGET_COMBOBOX:
-    case WIDGET_TREELIST:
-    case WIDGET_BUTTONGROUP: assert(!"createByType cannot build this type"); return nullptr;
+    // Built with empty or middle values, as a layout gives no constructor arguments: what the
+    // layout holds is read into them afterwards.
+    case WIDGET_EDITBOX: return createEditBox(zero, "");
+    case WIDGET_HSPINNER: return createHSpinner(zero);
+    case WIDGET_VSPINNER: return createVSpinner(zero);
+    case WIDGET_HSPLITTER: return createHSplitter(zero, 0.5f, 0.0f, 1.0f);
+    case WIDGET_VSPLITTER: return createVSplitter(zero, 0.5f, 0.0f, 1.0f);
+    case WIDGET_COMBOBOX: return createComboBox(zero);
+    case WIDGET_TREELIST: return createTreeList(zero);
+    case WIDGET_BUTTONGROUP: return createButtonGroup(zero);
     default:
-        // The other widget classes are not part of the toolkit core.
+        // Nothing else has a type id of its own; the reader reports the type it was asked for.
         return nullptr;
     }
 }

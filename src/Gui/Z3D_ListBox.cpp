@@ -142,6 +142,7 @@ void ListBox::build()
     onLayout();
     m_selection = new SelectionManager;
     m_selection->addObserver(this);
+    markInnerParts();
 }
 
 ListBox::~ListBox()
@@ -279,6 +280,12 @@ void ListBox::onMouseWheel(MouseEvent& event, int steps)
     }
 }
 
+void ListBox::deserialize(Deserializer& in)
+{
+    Widget::deserialize(in);
+    onLayout();
+}
+
 void ListBox::onLayout()
 {
     if (!m_scrollBar) return;
@@ -319,7 +326,7 @@ void ListBox::applyScrollPosition()
     const float m = m_scrollBar->getMaximum();
     float y = 0.0f;
     if (m_scrollable) {
-        y = -p;
+        y = 0.0f - p;  // never -0 at the top
     } else if (p == 0.0f || p != m) {
         const int index = static_cast<int>(p);
         y = (index < 0 || index >= itemCount()) ? 0.0f : -m_panel->getChild(index)->getY();

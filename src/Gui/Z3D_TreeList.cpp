@@ -227,6 +227,7 @@ TreeList::TreeList(const Bounds& bounds) : Widget(bounds), m_selection(new Selec
     m_scrollBar->setRelative(true);
     addChild(m_scrollBar);
     m_scrollBar->addObserver(this);
+    markInnerParts();
 }
 
 TreeList::~TreeList()
@@ -344,6 +345,12 @@ void TreeList::onMouseWheel(MouseEvent& event, int steps)
     if (m_scrollBar->getPosition() == before) {
         Widget::onMouseWheel(event, steps);
     }
+}
+
+void TreeList::deserialize(Deserializer& in)
+{
+    Widget::deserialize(in);
+    onLayout();
 }
 
 void TreeList::onLayout()

@@ -17,15 +17,15 @@ struct Name
     const char* text;
 };
 
-// The classes a layout can name; splitters, combo boxes, tab controls and button groups are
-// not among them.
+// The classes a layout can name: every class with a type id of its own.
 const Name WIDGET_TYPES[] = {
     {WIDGET_WIDGET, "Widget"},     {WIDGET_CONTEXTMENU, "ContextMenu"}, {WIDGET_PANEL, "Panel"},
     {WIDGET_GROUPBOX, "GroupBox"}, {WIDGET_LABEL, "Label"},             {WIDGET_EDITBOX, "EditBox"},
     {WIDGET_RADIOGROUP, "RadioGroup"}, {WIDGET_RADIOBUTTON, "RadioButton"}, {WIDGET_BUTTON, "Button"},
     {WIDGET_HSPINNER, "HSpinner"}, {WIDGET_VSPINNER, "VSpinner"},       {WIDGET_HSLIDER, "HSlider"},
     {WIDGET_VSLIDER, "VSlider"},   {WIDGET_CHECKBOX, "CheckBox"},       {WIDGET_LISTBOX, "ListBox"},
-    {WIDGET_TREELIST, "TreeList"},
+    {WIDGET_TREELIST, "TreeList"},   {WIDGET_HSPLITTER, "HSplitter"},     {WIDGET_VSPLITTER, "VSplitter"},
+    {WIDGET_COMBOBOX, "ComboBox"},   {WIDGET_TABCONTROL, "TabControl"},   {WIDGET_BUTTONGROUP, "ButtonGroup"},
 };
 
 const char* const ALIGNMENTS[] = {"TopLeft",     "TopCenter", "TopRight",     "LeftCenter", "Center",
