@@ -167,7 +167,9 @@ void ContextMenu::onMouseMove(MouseEvent& event)
     getController()->setFocusWidget(this);
     const float rowHeight = getRowHeight();
     // Rounded down, so a pointer above the first row names no row; no rows without a font height.
-    m_highlighted = rowHeight > 0.0f ? static_cast<int>(std::floor((event.y - 2.0f) / rowHeight)) : -1;
+    // Clamped before the conversion, so a pointer however far away gives a row index.
+    const float row = rowHeight > 0.0f ? std::floor((event.y - 2.0f) / rowHeight) : -1.0f;
+    m_highlighted = static_cast<int>(std::clamp(row, -1.0f, 1.0e9f));
     for (const auto& item : m_items) {
         if (item->m_subMenu) item->m_subMenu->hide();
     }

@@ -63,8 +63,8 @@ std::string alignmentToString(int alignment)
 
 int alignmentFromString(const std::string& name)
 {
+    // Layouts are outside input: an unknown name reads as the first value.
     const int index = indexOf(ALIGNMENTS, name);
-    assert(index >= 0);
     return index < 0 ? 0 : index;
 }
 
@@ -80,7 +80,6 @@ std::string edgeStyleToString(int style)
 int edgeStyleFromString(const std::string& name)
 {
     const int index = indexOf(EDGE_STYLES, name);
-    assert(index >= 0);
     return index < 0 ? 0 : index;
 }
 
@@ -96,7 +95,6 @@ std::string sideToString(int side)
 int sideFromString(const std::string& name)
 {
     const int index = indexOf(SIDES, name);
-    assert(index >= 0);
     return index < 0 ? 0 : index;
 }
 

@@ -80,6 +80,10 @@ void Widget::deserialize(Deserializer& in)
         readDimension(in, "Right", m_margins.right);
         readDimension(in, "Bottom", m_margins.bottom);
         in.leave();
+        // Client margins are pixels: a percentage read from a file is dropped.
+        for (Dimension* d : {&m_margins.left, &m_margins.top, &m_margins.right, &m_margins.bottom}) {
+            if (!d->inPixels()) d->percentage = 0.0f;
+        }
     }
     // Only a widget with a font of its own reads one; the name then picks the font (none for
     // an empty or unknown name).
