@@ -4,6 +4,7 @@
 #include "Gui/Z3D_EventIds.h"
 #include "Gui/Z3D_GroupBox.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace Zelk3D::Game {
@@ -16,8 +17,16 @@ constexpr float CAPTION_HEIGHT = 16.0f;
 }  // namespace
 
 GroupboxStack::GroupboxStack(const GUI::Bounds& bounds, float spacing, bool exclusive)
-    : GUI::Panel(bounds, GUI::EDGE_UP, 0), m_spacing(spacing), m_exclusive(exclusive)
+    : GUI::Panel(bounds, GUI::EDGE_UP, 0), m_spacing(spacing), m_exclusive(exclusive), m_minHeight(getHeight())
 {
+}
+
+void GroupboxStack::fitHeight(float contentBottom)
+{
+    const float height = std::max(m_minHeight, contentBottom);
+    if (height != getHeight()) {
+        setHeight(GUI::Pixels(height));
+    }
 }
 
 void GroupboxStack::onChildAdded(GUI::Widget* child)
@@ -32,6 +41,7 @@ void GroupboxStack::onChildAdded(GUI::Widget* child)
     box->setSize(GUI::Pixels(getClientWidth()), GUI::Pixels(box->getHeight()));
     box->setDrawChildren(false);
     m_groupboxes.push_back(box);
+    fitHeight(y + CAPTION_HEIGHT + m_spacing);
 }
 
 void GroupboxStack::onLayout()
@@ -57,6 +67,7 @@ void GroupboxStack::relayout()
         y += m_spacing;
         y += box->getDrawChildren() ? box->getHeight() : CAPTION_HEIGHT;
     }
+    fitHeight(y);
 }
 
 void GroupboxStack::update(GUI::Observable& sender, int event, void*)

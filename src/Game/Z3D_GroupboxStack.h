@@ -33,11 +33,16 @@ public:
     int getCount() const { return static_cast<int>(m_groupboxes.size()); }
     GUI::GroupBox* getGroupbox(int i) const;
     // Places the boxes from the top: closed ones take their caption strip, open ones their height.
+    // The stack then grows to hold them all (never below the height it was built with), so a
+    // list box holding it scrolls to the last box.
     void relayout();
 
 private:
+    void fitHeight(float contentBottom);
+
     float m_spacing;
     bool m_exclusive;
+    float m_minHeight;
     std::vector<GUI::GroupBox*> m_groupboxes;
 };
 

@@ -26,6 +26,7 @@
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zelk3D::Game {
@@ -37,6 +38,8 @@ constexpr int NUM_VIEWS = 7;
 constexpr int MENU_WIRE = 2;
 constexpr int MENU_BOUNDING_BOXES = 3;
 constexpr int MENU_GRID = 4;
+// The wheel brings the fixed views' camera no nearer than this to the plane it looks at.
+constexpr float MIN_DISTANCE = 1.0f;
 // The engine's main viewport on the render window.
 constexpr int MAIN_VIEWPORT = 1;
 
@@ -107,8 +110,19 @@ void SceneView::setScene(const SharedPtr<Scene>& scene)
     if (m_scene.isValid()) {
         m_scene->setShowGrid(false);
     }
+    showGridState();
     placeCamera();
     notify(EVENT_SCENE_CHANGED, nullptr);
+}
+
+void SceneView::showGridState()
+{
+    // The check mark tells whether the grid is drawn: a new scene starts without it.
+    if (!m_menu || m_menu->optionCount() <= MENU_GRID) return;
+    GUI::ContextMenuItem* grid = m_menu->getItem(MENU_GRID);
+    if (grid->isChecked() != (m_scene.isValid() && m_scene->getShowGrid())) {
+        grid->toggle();
+    }
 }
 
 void SceneView::setView(int view)
@@ -220,7 +234,8 @@ void SceneView::onMouseUp(GUI::MouseEvent&)
 
 void SceneView::onMouseWheel(GUI::MouseEvent&, int delta)
 {
-    m_distance += float(delta);
+    // The camera stays in front of the plane it looks at.
+    m_distance = std::max(MIN_DISTANCE, m_distance + float(delta));
     placeCamera();
 }
 
@@ -250,6 +265,7 @@ void SceneView::chooseMenuItem(GUI::Observable& sender)
     } else if (&sender == m_menu) {
         const int index = m_menu->getSelectedIndex();
         if (index < MENU_WIRE || !m_scene.isValid()) {
+            showGridState();
             return;
         }
         const bool checked = m_menu->getItem(index)->isChecked();

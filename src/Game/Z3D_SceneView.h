@@ -60,6 +60,8 @@ public:
 private:
     // Puts the view camera where the current view looks from and turns the scene's grid.
     void placeCamera();
+    // Checks the menu's "Grid" item exactly when the scene draws its grid.
+    void showGridState();
     // The node under the view's pixel, from the camera of the view shown.
     void pick(float x, float y);
     void chooseMenuItem(GUI::Observable& sender);

@@ -46,6 +46,15 @@ void Button::deserialize(Deserializer& in)
 
 void Button::activate()
 {
+    // A shortcut is a click: a toggle button changes state as under the mouse, so what
+    // follows the click reads the new state.
+    if (m_toggleable) {
+        if (m_down) {
+            deselect();
+        } else {
+            select();
+        }
+    }
     notify(EVENT_BUTTON_CLICKED, nullptr);
 }
 

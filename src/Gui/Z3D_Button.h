@@ -28,7 +28,7 @@ public:
     bool isFocusable() const override { return true; }
     // A copy with the caption, image and toggle mode; it starts up and untouched.
     Widget* clone() const override;
-    // Ctrl shortcuts click the button.
+    // Ctrl shortcuts click the button, toggling a toggle button as a mouse click does.
     void activate() override;
     void onLayout() override {}
     bool onMouseDown(MouseEvent& event) override;

@@ -22,6 +22,7 @@ ComboBox::ComboBox(const Bounds& bounds) : Widget(bounds)
     m_listBox->addObserver(this);
     m_listBox->setVisible(false);
     m_listBox->setTopmost(true);
+    markInnerParts();
 }
 
 ComboBox::~ComboBox() = default;

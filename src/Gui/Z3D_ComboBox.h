@@ -21,8 +21,9 @@ public:
     const char* getTypeName() const override { return "ComboBox"; }
     int getTypeId() const override;
     // A combo box writes and reads nothing of its own.
-    void serialize(Serializer&) override {}
-    void deserialize(Deserializer&) override {}
+    // The widget's keys with its three parts.
+    void serialize(Serializer& out) override { Widget::serialize(out); }
+    void deserialize(Deserializer& in) override { Widget::deserialize(in); }
     bool isFocusable() const override { return true; }
     // The parts draw themselves.
     void draw(float, float, float) override {}

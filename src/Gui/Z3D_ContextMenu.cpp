@@ -128,7 +128,22 @@ void ContextMenu::hide()
 void ContextMenu::onShow()
 {
     setEnabled(true);
+    getController()->addPopup(this);
     getController()->setFocusWidget(this);
+}
+
+bool ContextMenu::isShowingSubMenu() const
+{
+    if (m_highlighted < 0 || m_highlighted >= optionCount()) return false;
+    const ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu;
+    return sub && sub->isVisible();
+}
+
+void ContextMenu::showSubMenu(ContextMenu* sub)
+{
+    // Placed here and not only when drawn, so the mouse finds it before the next frame.
+    sub->setPosition(Pixels(getX() + getWidth()), Pixels(getY() + static_cast<float>(m_highlighted) * getRowHeight()));
+    sub->show();
 }
 
 void ContextMenu::focusParent()
@@ -139,6 +154,7 @@ void ContextMenu::focusParent()
 
 void ContextMenu::onHide()
 {
+    if (Controller* controller = Controller::existingInstance()) controller->removePopup(this);
     if (isEnabled()) {
         focusParent();
         setEnabled(false);
@@ -151,13 +167,15 @@ void ContextMenu::onMouseMove(MouseEvent& event)
     getController()->setFocusWidget(this);
     const float rowHeight = getRowHeight();
     // Rounded down, so a pointer above the first row names no row; no rows without a font height.
-    m_highlighted = rowHeight > 0.0f ? static_cast<int>(std::floor((event.y - 2.0f) / rowHeight)) : -1;
+    // Clamped before the conversion, so a pointer however far away gives a row index.
+    const float row = rowHeight > 0.0f ? std::floor((event.y - 2.0f) / rowHeight) : -1.0f;
+    m_highlighted = static_cast<int>(std::clamp(row, -1.0f, 1.0e9f));
     for (const auto& item : m_items) {
         if (item->m_subMenu) item->m_subMenu->hide();
     }
     if (m_highlighted >= 0 && m_highlighted < optionCount()) {
         if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) {
-            sub->show();
+            showSubMenu(sub);
         }
     }
 }
@@ -196,7 +214,7 @@ void ContextMenu::onKeyDown(KeyEvent& event)
         break;
     case 90:  // Right
         if (m_highlighted >= 0 && m_highlighted < count) {
-            if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) sub->show();
+            if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) showSubMenu(sub);
         }
         break;
     case 56:  // Left
@@ -207,9 +225,11 @@ void ContextMenu::onKeyDown(KeyEvent& event)
     }
 }
 
-void ContextMenu::deserialize(Deserializer&)
+void ContextMenu::deserialize(Deserializer& in)
 {
-    resizeToItems();
+    Widget::deserialize(in);
+    // An empty menu keeps the size it was given.
+    if (optionCount() > 0) resizeToItems();
 }
 
 void ContextMenu::update(Observable&, int event, void*)

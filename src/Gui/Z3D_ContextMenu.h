@@ -59,6 +59,8 @@ public:
     int getSelectedIndex() const { return m_chosen; }
     ContextMenuItem* getSelectedItem() const;
     int getHighlightedIndex() const { return m_highlighted; }
+    // The highlighted row opens a sub menu and that sub menu is shown.
+    bool isShowingSubMenu() const;
     bool getFlag() const { return m_flag; }
 
     // Grows (never shrinks) to the widest item plus 40 and the rows plus 3.
@@ -84,6 +86,8 @@ public:
 private:
     float fontHeight() const;
     void focusParent();
+    // Places the highlighted row's sub menu beside that row and shows it.
+    void showSubMenu(ContextMenu* sub);
 
     std::vector<std::unique_ptr<ContextMenuItem>> m_items;
     int m_highlighted = -1;

@@ -58,6 +58,36 @@ void EditBox::deserialize(Deserializer& in)
 {
     Widget::deserialize(in);
     in.attribute("Text", m_text);
+    // The caret stays where it was as far as the text read allows.
+    m_caretPos = std::min(m_caretPos, static_cast<int>(m_text.length()));
+    if (m_selPos > static_cast<int>(m_text.length())) m_selPos = -1;
+    fitWindow();
+}
+
+void EditBox::onLayout()
+{
+    fitWindow();
+}
+
+void EditBox::fitWindow()
+{
+    const int length = static_cast<int>(m_text.length());
+    const float width = getWidth();
+    m_textOffset = std::clamp(m_textOffset, 0, length);
+    if (m_caretPos < m_textOffset) m_textOffset = std::max(0, m_caretPos - 4);
+    m_textSize = fitForward(m_textOffset, width);
+    if (m_caretPos > m_textOffset + m_textSize) {
+        const int end = std::min(m_caretPos + 4, length);
+        m_textSize = fitBackward(end, width);
+        m_textOffset = end - m_textSize;
+    } else if (m_textOffset + m_textSize == length) {
+        // Room left after the end: bring back what scrolled out on the left.
+        const int size = fitBackward(length, width);
+        if (size > m_textSize) {
+            m_textSize = size;
+            m_textOffset = length - size;
+        }
+    }
 }
 
 int EditBox::fitForward(int i, float w) const
@@ -225,7 +255,8 @@ void EditBox::onKeyDown(KeyEvent& event)
         setCaretPos(length);
         break;
     default:
-        if (event.character != 0 && !m_readOnly) {
+        // Ctrl and Alt chords are commands (shortcuts), not typing.
+        if (event.character != 0 && !m_readOnly && !ctrl && !(event.modifiers & MODIFIER_ALT)) {
             if (hasSelection()) {
                 const int from = std::min(m_selPos, m_caretPos);
                 eraseRange(from, std::max(m_selPos, m_caretPos));

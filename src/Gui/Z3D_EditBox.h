@@ -26,6 +26,8 @@ public:
     void serialize(Serializer& out) override;
     void deserialize(Deserializer& in) override;
     bool isFocusable() const override { return true; }
+    // A new width fits the visible window again, keeping the caret in sight.
+    void onLayout() override;
     void onMouseMove(MouseEvent& event) override;
     // Places caret and anchor under the pointer and captures the mouse for the drag.
     bool onMouseDown(MouseEvent& event) override;
@@ -73,6 +75,8 @@ private:
     // The character index under local x.
     int indexAt(float x) const;
     void eraseRange(int from, int to);
+    // The window for the current text, width and caret.
+    void fitWindow();
 
     bool m_dragging = false;
     bool m_readOnly = false;

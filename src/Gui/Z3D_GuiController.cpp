@@ -8,6 +8,12 @@
 #include "Base/Z3D_TimerBase.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Gui/Z3D_Button.h"
+#include "Gui/Z3D_ButtonGroup.h"
+#include "Gui/Z3D_TreeList.h"
+#include "Gui/Z3D_ComboBox.h"
+#include "Gui/Z3D_Splitter.h"
+#include "Gui/Z3D_Spinner.h"
+#include "Gui/Z3D_EditBox.h"
 #include "Gui/Z3D_CheckBox.h"
 #include "Gui/Z3D_ContextMenu.h"
 #include "Gui/Z3D_GroupBox.h"
@@ -137,8 +143,55 @@ void Controller::forgetWidget(Widget* widget)
         m_captured = false;
     }
     if (m_openMenu == widget) m_openMenu = nullptr;
+    m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), widget), m_popups.end());
     m_shortcutWidgets.erase(std::remove(m_shortcutWidgets.begin(), m_shortcutWidgets.end(), widget),
                             m_shortcutWidgets.end());
+}
+
+void Controller::addPopup(ContextMenu* menu)
+{
+    removePopup(menu);
+    m_popups.push_back(menu);
+}
+
+void Controller::removePopup(ContextMenu* menu)
+{
+    m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), menu), m_popups.end());
+}
+
+namespace {
+
+// The outer top-left corner of a widget in the root's frame; false when it is not drawn (it or
+// a widget above it hidden, or it hangs in no tree under the root).
+bool drawnOrigin(const Widget* widget, const Widget* root, float& x, float& y)
+{
+    x = 0.0f;
+    y = 0.0f;
+    for (const Widget* w = widget; w != root; w = w->getParent()) {
+        const Widget* parent = w->getParent();
+        if (!w->isVisible() || !parent || parent == w || parent->indexOfChild(w) < 0) return false;
+        x += w->getX() + parent->getLeftMargin();
+        y += w->getY() + parent->getTopMargin();
+    }
+    return root->isVisible();
+}
+
+}  // namespace
+
+Widget* Controller::hitTest(float x, float y, float& localX, float& localY)
+{
+    // The latest shown lies on top: sub menus open after their menu.
+    for (auto it = m_popups.rbegin(); it != m_popups.rend(); ++it) {
+        ContextMenu* menu = *it;
+        float ox = 0.0f, oy = 0.0f;
+        if (!drawnOrigin(menu, m_root, ox, oy)) continue;
+        const float dx = x - ox;
+        const float dy = y - oy;
+        if (dx >= 0.0f && dx < menu->getWidth() && dy >= 0.0f && dy < menu->getHeight()) {
+            return menu->findWidgetAt(x - ox + menu->getX(), y - oy + menu->getY(), localX, localY);
+        }
+    }
+    return m_root->findWidgetAt(x, y, localX, localY);
 }
 
 // --- Frame ---------------------------------------------------------------------------------------
@@ -213,7 +266,7 @@ void Controller::onMouseMove(int x, int y)
     }
     if (!m_mouseDown) {
         float localX = 0.0f, localY = 0.0f;
-        Widget* widget = m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY);
+        Widget* widget = hitTest(m_mouseX, m_mouseY, localX, localY);
         updateHover(widget);
         m_offsetX = m_mouseX - localX;
         m_offsetY = m_mouseY - localY;
@@ -223,7 +276,7 @@ void Controller::onMouseMove(int x, int y)
         }
     } else if (!m_captured) {
         float localX = 0.0f, localY = 0.0f;
-        updateHover(m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY));
+        updateHover(hitTest(m_mouseX, m_mouseY, localX, localY));
         if (m_mouseTarget == m_hoveredWidget && m_mouseTarget && m_mouseTarget->isEnabled()) {
             MouseEvent event{m_mouseX - m_offsetX, m_mouseY - m_offsetY, 1, 0};
             m_mouseTarget->onMouseMove(event);
@@ -255,7 +308,7 @@ void Controller::refreshHover()
 {
     if (m_captured) return;
     float localX = 0.0f, localY = 0.0f;
-    Widget* widget = m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY);
+    Widget* widget = hitTest(m_mouseX, m_mouseY, localX, localY);
     updateHover(widget);
     if (!m_mouseDown) {
         m_offsetX = m_mouseX - localX;
@@ -288,11 +341,17 @@ void Controller::onMouseUp(int button)
     if (m_mouseTarget && m_mouseTarget->isEnabled()) {
         MouseEvent event{m_mouseX - m_offsetX, m_mouseY - m_offsetY, 0, 0};
         m_mouseTarget->onMouseUp(event);
-        if (m_openMenu) {
+        // A release on a row that opens a sub menu leaves the menus open, the sub menu shown;
+        // any other release hides the open menu.
+        const auto* menu = dynamic_cast<const ContextMenu*>(m_mouseTarget);
+        const bool keepOpen = menu && m_openMenu && menu->isShowingSubMenu();
+        if (m_openMenu && !keepOpen) {
             m_openMenu->hide();
         }
-        m_openMenu = m_mouseTarget ? m_mouseTarget->getContextMenu() : nullptr;
-        if (m_openMenu && button == 2) {
+        if (!keepOpen) {
+            m_openMenu = m_mouseTarget ? m_mouseTarget->getContextMenu() : nullptr;
+        }
+        if (m_openMenu && !keepOpen && button == 2) {
             m_openMenu->setPosition(Pixels(m_mouseX - m_offsetX), Pixels(m_mouseY - m_offsetY));
             m_openMenu->show();
         }
@@ -302,7 +361,7 @@ void Controller::onMouseUp(int button)
         // Moves while captured do no hit testing: find what the pointer is over now, so the
         // target leaves and that widget enters.
         float localX = 0.0f, localY = 0.0f;
-        m_hoveredWidget = m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY);
+        m_hoveredWidget = hitTest(m_mouseX, m_mouseY, localX, localY);
         if (m_hoveredWidget != m_mouseTarget && m_mouseTarget && m_mouseTarget->isEnabled()) {
             m_mouseTarget->onMouseLeave();
         }
@@ -310,7 +369,7 @@ void Controller::onMouseUp(int button)
     if (m_hoveredWidget != m_mouseTarget) {
         m_mouseTarget = m_hoveredWidget;
         float localX = 0.0f, localY = 0.0f;
-        m_root->findWidgetAt(m_mouseX, m_mouseY, localX, localY);
+        hitTest(m_mouseX, m_mouseY, localX, localY);
         m_offsetX = m_mouseX - localX;
         m_offsetY = m_mouseY - localY;
         if (m_mouseTarget && m_mouseTarget->isEnabled()) {
@@ -464,16 +523,18 @@ Widget* Controller::createByType(int typeId)
     case WIDGET_HSLIDER: return createHSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
     case WIDGET_VSLIDER: return createVSlider(zero, 0.0f, 100.0f, 50.0f, 1.0f);
     case WIDGET_LISTBOX: return createListBox(zero, false);
-    case WIDGET_EDITBOX:
-    case WIDGET_HSPINNER:
-    case WIDGET_VSPINNER:
-    case WIDGET_HSPLITTER:
-    case WIDGET_VSPLITTER:
-    case WIDGET_COMBOBOX:
-    case WIDGET_TREELIST:
-    case WIDGET_BUTTONGROUP: assert(!"createByType cannot build this type"); return nullptr;
+    // Built with empty or middle values, as a layout gives no constructor arguments: what the
+    // layout holds is read into them afterwards.
+    case WIDGET_EDITBOX: return createEditBox(zero, "");
+    case WIDGET_HSPINNER: return createHSpinner(zero);
+    case WIDGET_VSPINNER: return createVSpinner(zero);
+    case WIDGET_HSPLITTER: return createHSplitter(zero, 0.5f, 0.0f, 1.0f);
+    case WIDGET_VSPLITTER: return createVSplitter(zero, 0.5f, 0.0f, 1.0f);
+    case WIDGET_COMBOBOX: return createComboBox(zero);
+    case WIDGET_TREELIST: return createTreeList(zero);
+    case WIDGET_BUTTONGROUP: return createButtonGroup(zero);
     default:
-        // The other widget classes are not part of the toolkit core.
+        // Nothing else has a type id of its own; the reader reports the type it was asked for.
         return nullptr;
     }
 }

@@ -116,6 +116,13 @@ public:
     // Drops every pointer to a widget that is being destroyed.
     void forgetWidget(Widget* widget);
 
+    // Shown menus take the mouse first, wherever they lie: a menu may spill out of the widget
+    // that holds it, where the walk down the tree would never reach it.
+    void addPopup(ContextMenu* menu);
+    void removePopup(ContextMenu* menu);
+    // The widget under a point of the root's frame and the point in its local frame.
+    Widget* hitTest(float x, float y, float& localX, float& localY);
+
     // The hint timer; the controller owns it. Tests install their own clock.
     TimerBase* getHintTimer() const { return m_hintTimer.get(); }
     void setHintTimer(TimerBase* timer);
@@ -179,6 +186,7 @@ private:
     bool m_inputEnabled = true;
     std::unique_ptr<TimerBase> m_hintTimer;
     std::vector<Widget*> m_shortcutWidgets;
+    std::vector<ContextMenu*> m_popups;
     bool m_registered = false;
     int m_lastMoveX = 123456;
     int m_lastMoveY = 123456;

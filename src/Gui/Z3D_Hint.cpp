@@ -12,18 +12,33 @@ Hint::Hint(const std::string& text)
     : Widget(Bounds(Dimension(), Dimension(), Dimension(), Dimension())), m_text(text)
 {
     WidgetStyle* style = getStyle();
-    Font* font = style->getFont();
-    const float width = font ? font->getTextWidth(text) + 2.0f : 2.0f;
-    const float height = font ? font->getHeight() + 2.0f : 2.0f;
     setPosition(Pixels(0.0f), Pixels(0.0f));
-    setSize(Pixels(width), Pixels(height));
+    fitText();
     m_textColor = style->getFontColor();
     setVisible(false);
+}
+
+void Hint::setText(const std::string& text)
+{
+    m_text = text;
+    fitText();
+}
+
+void Hint::fitText()
+{
+    Font* font = getFont() ? getFont() : getStyle()->getFont();
+    const float width = font ? font->getTextWidth(m_text) + 2.0f : 2.0f;
+    const float height = font ? font->getHeight() + 2.0f : 2.0f;
+    if (width != getWidth() || height != getHeight()) {
+        setSize(Pixels(width), Pixels(height));
+    }
 }
 
 void Hint::draw(float x, float y, float)
 {
     constexpr float depth = 5800.0f;
+    // A font loaded (or changed) after the hint was made measures the text anew.
+    fitText();
     Renderer2D* renderer = getRenderer();
     renderer->drawOutline(x, y, depth, getWidth(), getHeight(), Outline(m_textColor, OUTLINE_CONTINUOUS));
     renderer->fillRect(x, y, depth, getWidth(), getHeight(), m_backgroundColor);

@@ -16,7 +16,8 @@ public:
     explicit Hint(const std::string& text);
 
     // Keeps the size.
-    void setText(const std::string& text) { m_text = text; }
+    // The box grows or shrinks to the new text.
+    void setText(const std::string& text);
     const std::string& getText() const { return m_text; }
     void setBackgroundColor(const GColor4<float>& c) { m_backgroundColor = c; }
     const GColor4<float>& getBackgroundColor() const { return m_backgroundColor; }
@@ -28,6 +29,8 @@ public:
     void draw(float x, float y, float depth) override;
 
 private:
+    // Text width + 2 by font height + 2 in the font the hint draws with, so the text stays inside.
+    void fitText();
     std::string m_text;
     GColor4<float> m_backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
     GColor4<float> m_textColor;

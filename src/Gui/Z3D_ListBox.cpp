@@ -109,7 +109,9 @@ void ListBoxItem::update(Observable& sender, int event, void*)
 {
     if (event != EVENT_LAYOUT_CHANGED) return;
     const Widget& item = static_cast<const Widget&>(sender);
-    setSize(Pixels(item.getWidth()), Pixels(item.getHeight()));
+    // A row that only changed its height keeps following the list's width.
+    const Dimension width = item.getWidth() == getWidth() ? getBounds().width : Dimension(Pixels(item.getWidth()));
+    setSize(width, Pixels(item.getHeight()));
 }
 
 // --- List box ----------------------------------------------------------------------------------------
@@ -140,6 +142,7 @@ void ListBox::build()
     onLayout();
     m_selection = new SelectionManager;
     m_selection->addObserver(this);
+    markInnerParts();
 }
 
 ListBox::~ListBox()
@@ -268,6 +271,21 @@ int ListBox::getMaxSelected() const
     return m_selection->getMaximum();
 }
 
+void ListBox::onMouseWheel(MouseEvent& event, int steps)
+{
+    const float before = m_scrollBar->getPosition();
+    m_scrollBar->setPosition(before + static_cast<float>(steps) * (m_scrollable ? TEXT_ROW_HEIGHT : 1.0f));
+    if (m_scrollBar->getPosition() == before) {
+        Widget::onMouseWheel(event, steps);
+    }
+}
+
+void ListBox::deserialize(Deserializer& in)
+{
+    Widget::deserialize(in);
+    onLayout();
+}
+
 void ListBox::onLayout()
 {
     if (!m_scrollBar) return;
@@ -308,7 +326,7 @@ void ListBox::applyScrollPosition()
     const float m = m_scrollBar->getMaximum();
     float y = 0.0f;
     if (m_scrollable) {
-        y = -p;
+        y = 0.0f - p;  // never -0 at the top
     } else if (p == 0.0f || p != m) {
         const int index = static_cast<int>(p);
         y = (index < 0 || index >= itemCount()) ? 0.0f : -m_panel->getChild(index)->getY();

@@ -78,6 +78,12 @@ public:
     // of its own; no rows.
     Widget* clone() const override;
     void onChildAdded(Widget*) override {}
+    // Scrolls a row (pixel lists a text row's height) per step; at either end the wheel goes
+    // on to the parent.
+    void onMouseWheel(MouseEvent& event, int steps) override;
+    // The widget's keys with the scroll bar and row panel, then the layout again (reading the
+    // scroll bar resets its slack).
+    void deserialize(Deserializer& in) override;
     void onLayout() override;
     void draw(float x, float y, float depth) override;
     void drawOverlay(float x, float y, float depth) override;

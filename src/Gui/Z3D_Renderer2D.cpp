@@ -70,9 +70,31 @@ struct ClipSpace
     float height;
 };
 
+// Floats from 2^24 up are whole already, and an int cannot hold them all: they stay as they are.
 float roundToInt(float v)
 {
+    if (std::isnan(v)) return 0.0f;
+    if (!(std::fabs(v) < 16777216.0f)) return v;
     return static_cast<float>(static_cast<int>(v + 0.5f));
+}
+
+// The dashes [first, last) of a stippled edge of n dashes every u, starting at s, that can touch
+// the screen's clip range [-1, 1]; none when the edge lies outside it or is not a number.
+void visibleDashes(double s, double u, double n, bool downwards, double& first, double& last)
+{
+    first = 0.0;
+    last = 0.0;
+    if (!(u > 0.0) || !(n > 0.0) || !std::isfinite(s)) return;
+    // Along the edge the dashes run from s by +u (x) or -u (y).
+    const double lo = downwards ? (s - 1.0) / u : (-1.0 - s) / u;
+    const double hi = downwards ? (s + 1.0) / u : (1.0 - s) / u;
+    first = std::clamp(std::floor(lo) - 1.0, 0.0, n);
+    last = std::clamp(std::ceil(hi) + 1.0, 0.0, n);
+}
+
+bool onScreen(float clipCoordinate)
+{
+    return clipCoordinate >= -1.0f && clipCoordinate <= 1.0f;
 }
 
 }  // namespace
@@ -313,11 +335,20 @@ void Renderer2D::drawOutline(float x, float y, float depth, float width, float h
         lines.setNumVertices(b + 4);
         lines.setNumLines(lines.numLines() + 4);
     } else if (outline.style == OUTLINE_STIPPLED) {
+        if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(w) || !std::isfinite(h)) return;
         const float u = clip.w(5.0f);
         const float dashX = clip.w(2.0f);
         const float dashY = clip.h(2.0f);
-        const int n = static_cast<int>(std::ceil(w / u));
-        const int m = static_cast<int>(std::ceil(h / u));
+        // Only the dashes that can be seen: a huge panel costs what a screen-sized one does.
+        const double n = std::ceil(double(w) / double(u));
+        const double m = std::ceil(double(h) / double(u));
+        double firstX = 0.0, lastX = 0.0, firstY = 0.0, lastY = 0.0;
+        visibleDashes(X, u, n, false, firstX, lastX);
+        visibleDashes(Y, u, m, true, firstY, lastY);
+        const bool top = onScreen(Y);
+        const bool bottom = onScreen(Y - h);
+        const bool left = onScreen(X);
+        const bool right = onScreen(X + w);
         auto dash = [&](float x1, float y1, float x2, float y2) {
             makeRoomInLineBatch(2);
             LineList& lines = *m_lineBatch;
@@ -331,17 +362,17 @@ void Renderer2D::drawOutline(float x, float y, float depth, float width, float h
             lines.setNumVertices(b + 2);
             lines.setNumLines(lines.numLines() + 1);
         };
-        for (int i = 0; i < n; ++i) {
-            const float start = X + static_cast<float>(i) * u;
+        for (double i = firstX; (top || bottom) && i < lastX; ++i) {
+            const float start = static_cast<float>(X + i * u);
             const float end = std::min(start + dashX, X + w);
-            dash(start, Y, end, Y);
-            dash(start, Y - h, end, Y - h);
+            if (top) dash(start, Y, end, Y);
+            if (bottom) dash(start, Y - h, end, Y - h);
         }
-        for (int i = 0; i < m; ++i) {
-            const float start = Y - static_cast<float>(i) * u;
+        for (double i = firstY; (left || right) && i < lastY; ++i) {
+            const float start = static_cast<float>(Y - i * u);
             const float end = std::max(start - dashY, Y - h);
-            dash(X, start, X, end);
-            dash(X + w, start, X + w, end);
+            if (left) dash(X, start, X, end);
+            if (right) dash(X + w, start, X + w, end);
         }
     }
 }
@@ -451,8 +482,8 @@ void Renderer2D::drawTextAt(float x, float y, float depth, const std::string& te
 
 void Renderer2D::setClipRect(float x, float y, float width, float height)
 {
-    assert(1.0f <= width);
-    assert(1.0f <= height);
+    // Sizes come from layouts and styles: empty or not-a-number areas set nothing.
+    if (!(width >= 1.0f) || !(height >= 1.0f) || !std::isfinite(x) || !std::isfinite(y)) return;
     const Config& config = getConfig();
     const float screenWidth = static_cast<float>(config.displayMode.width);
     const float screenHeight = static_cast<float>(config.displayMode.height);

@@ -117,7 +117,9 @@ void Slider::deserialize(Deserializer& in)
     in.attribute("HasButtons", m_hasButtons);
     in.attribute("HasTicks", m_hasTicks);
     in.attribute("HasBorder", m_hasBorder);
-    m_relativeSlack = 0;
+    // The slack is not part of the layout: it stays as the owner set it, so the thumb keeps
+    // its length. The thumb shows the value read.
+    setPosition(m_value);
 }
 
 void Slider::onMouseWheel(MouseEvent&, int steps)
@@ -271,6 +273,7 @@ HSlider::HSlider(const Bounds& bounds, float minimum, float maximum, float posit
     const float side = getHeight() - 2.0f;
     makeButtons(Bounds(Pixels(1), Pixels(1), Pixels(side), Pixels(side)), LEFT_ARROW,
                 Bounds(Pixels(getWidth() - 1.0f - side), Pixels(1), Pixels(side), Pixels(side)), RIGHT_ARROW);
+    markInnerParts();
 }
 
 int HSlider::getTypeId() const
@@ -293,6 +296,7 @@ VSlider::VSlider(const Bounds& bounds, float minimum, float maximum, float posit
     const float side = getWidth() - 2.0f;
     makeButtons(Bounds(Pixels(1), Pixels(1), Pixels(side), Pixels(side)), UP_ARROW,
                 Bounds(Pixels(1), Pixels(getHeight() - 1.0f - side), Pixels(side), Pixels(side)), DOWN_ARROW);
+    markInnerParts();
 }
 
 int VSlider::getTypeId() const

@@ -50,6 +50,7 @@ HSpinner::HSpinner(const Bounds& bounds) : Spinner(bounds)
     m_down = makeButton(0, 7, 4, 7);
     m_up = makeButton(3, 7, 4, 7);
     onLayout();
+    markInnerParts();
 }
 
 int HSpinner::getTypeId() const
@@ -70,6 +71,7 @@ VSpinner::VSpinner(const Bounds& bounds) : Spinner(bounds)
     m_up = makeButton(0, 7, 7, 4);
     m_down = makeButton(0, 10, 7, 4);
     onLayout();
+    markInnerParts();
 }
 
 int VSpinner::getTypeId() const

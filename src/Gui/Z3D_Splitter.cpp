@@ -1,6 +1,7 @@
 // Splitter layout, bar hit test (5 pixels either side of the split line), dragging and drawing.
 #include "Gui/Z3D_Splitter.h"
 
+#include "Common/Serialization/Z3D_Serialization.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_GuiCursor.h"
 #include "Gui/Z3D_GuiStyle.h"
@@ -23,6 +24,47 @@ Splitter::Splitter(const Bounds& bounds, float position, float minimum, float ma
 {
     setRange(minimum, maximum);
     setPosition(position);
+}
+
+void Splitter::writeSplit(Serializer& out)
+{
+    Widget::serialize(out);
+    out.attribute("Position", m_position);
+    out.attribute("Minimum", m_minimum);
+    out.attribute("Maximum", m_maximum);
+}
+
+void Splitter::readSplit(Deserializer& in)
+{
+    Widget::deserialize(in);
+    float position = m_position;
+    float minimum = m_minimum;
+    float maximum = m_maximum;
+    in.attribute("Position", position);
+    in.attribute("Minimum", minimum);
+    in.attribute("Maximum", maximum);
+    setRange(minimum, maximum);
+    setPosition(position);
+}
+
+void HSplitter::deserialize(Deserializer& in)
+{
+    readSplit(in);
+    if (!m_top && !m_bottom && getChildCount() >= 2) {
+        m_top = getChild(0);
+        m_bottom = getChild(1);
+        onLayout();
+    }
+}
+
+void VSplitter::deserialize(Deserializer& in)
+{
+    readSplit(in);
+    if (!m_left && !m_right && getChildCount() >= 2) {
+        m_left = getChild(0);
+        m_right = getChild(1);
+        onLayout();
+    }
 }
 
 void Splitter::setRange(float minimum, float maximum)

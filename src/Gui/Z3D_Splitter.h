@@ -27,6 +27,9 @@ public:
     void onMouseLeave() override { m_dragging = false; }
 
 protected:
+    // The widget's keys, then "Position", "Minimum" and "Maximum"; reading applies them.
+    void writeSplit(Serializer& out);
+    void readSplit(Deserializer& in);
     // A press anywhere captures the mouse; only one on the bar drags it.
     bool pressAt(bool onBar);
     // The bar's cursor or the arrow; then, while dragging, the new position.
@@ -48,9 +51,9 @@ public:
 
     const char* getTypeName() const override { return "HSplitter"; }
     int getTypeId() const override;
-    // A splitter writes and reads nothing.
-    void serialize(Serializer&) override {}
-    void deserialize(Deserializer&) override {}
+    void serialize(Serializer& out) override { writeSplit(out); }
+    // The first two children read become the panes when the splitter has none.
+    void deserialize(Deserializer& in) override;
     void onLayout() override;
     void onMouseMove(MouseEvent& event) override;
     bool onMouseDown(MouseEvent& event) override;
@@ -77,8 +80,8 @@ public:
 
     const char* getTypeName() const override { return "VSplitter"; }
     int getTypeId() const override;
-    void serialize(Serializer&) override {}
-    void deserialize(Deserializer&) override {}
+    void serialize(Serializer& out) override { writeSplit(out); }
+    void deserialize(Deserializer& in) override;
     void onLayout() override;
     void onMouseMove(MouseEvent& event) override;
     bool onMouseDown(MouseEvent& event) override;

@@ -71,6 +71,7 @@ TabControl::TabControl(const Bounds& bounds)
     : Panel(bounds, EDGE_SUNKEN, 1), m_selection(std::make_unique<SelectionManager>())
 {
     m_clientPanel = createPanel(belowRows(ROW_HEIGHT), EDGE_SUNKEN, 2);
+    markInnerParts();
 }
 
 TabControl::~TabControl()
@@ -79,14 +80,14 @@ TabControl::~TabControl()
     m_selection.reset();
 }
 
-void TabControl::serialize(Serializer&)
+void TabControl::serialize(Serializer& out)
 {
-    assert(false);
+    Panel::serialize(out);
 }
 
-void TabControl::deserialize(Deserializer&)
+void TabControl::deserialize(Deserializer& in)
 {
-    assert(false);
+    Panel::deserialize(in);
 }
 
 Widget* TabControl::addTab(const std::string& caption)

@@ -227,6 +227,7 @@ TreeList::TreeList(const Bounds& bounds) : Widget(bounds), m_selection(new Selec
     m_scrollBar->setRelative(true);
     addChild(m_scrollBar);
     m_scrollBar->addObserver(this);
+    markInnerParts();
 }
 
 TreeList::~TreeList()
@@ -335,6 +336,21 @@ void TreeList::update(Observable& sender, int event, void*)
     } else if (&sender == static_cast<Observable*>(m_selection)) {
         if (event == EVENT_SELECTION_CHANGED) notify(EVENT_TREE_SELECTION_CHANGED);
     }
+}
+
+void TreeList::onMouseWheel(MouseEvent& event, int steps)
+{
+    const float before = m_scrollBar->getPosition();
+    m_scrollBar->setPosition(before + static_cast<float>(steps) * ROW);
+    if (m_scrollBar->getPosition() == before) {
+        Widget::onMouseWheel(event, steps);
+    }
+}
+
+void TreeList::deserialize(Deserializer& in)
+{
+    Widget::deserialize(in);
+    onLayout();
 }
 
 void TreeList::onLayout()

@@ -435,6 +435,13 @@ bool Widget::containsPoint(float x, float y) const
     return m_visible && dx >= 0.0f && dx < getWidth() && dy >= 0.0f && dy < getHeight();
 }
 
+void Widget::onMouseWheel(MouseEvent& event, int delta)
+{
+    if (m_parent && m_parent != this) {
+        m_parent->onMouseWheel(event, delta);
+    }
+}
+
 Widget* Widget::findWidgetAt(float x, float y, float& localX, float& localY)
 {
     const float px = x - getX() - getLeftMargin();

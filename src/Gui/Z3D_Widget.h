@@ -201,7 +201,8 @@ public:
     virtual bool onMouseDown(MouseEvent&) { return false; }
     virtual void onMouseUp(MouseEvent&) {}
     virtual void onDoubleClick(MouseEvent&) {}
-    virtual void onMouseWheel(MouseEvent&, int /*delta*/) {}
+    // Passed on to the parent, so the wheel over a focused row reaches the list that scrolls it.
+    virtual void onMouseWheel(MouseEvent& event, int delta);
     virtual void onMouseEnter() {}
     virtual void onMouseLeave() {}
     virtual void onKeyUp(KeyEvent&) {}
@@ -325,6 +326,10 @@ public:
     void render(int pass, float x, float y, float depth, float depthRange);
 
 protected:
+    // Composites call this at the end of construction: the children made so far are their inner
+    // parts.
+    void markInnerParts() { m_innerParts = getChildCount(); }
+
     // The base copy of clone.
     Widget(const Widget& other);
 
@@ -351,6 +356,9 @@ private:
     float m_opacity = 1.0f;
     bool m_focused = false;
     bool m_ghost = false;
+    // The first children, made by the widget's constructor: a layout's elements for them are
+    // read into them, not added as new children.
+    int m_innerParts = 0;
     bool m_drawChildren = true;
     int m_selectionGroups = 0;
     Cursor* m_cursor = nullptr;

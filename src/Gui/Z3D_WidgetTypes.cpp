@@ -17,15 +17,15 @@ struct Name
     const char* text;
 };
 
-// The classes a layout can name; splitters, combo boxes, tab controls and button groups are
-// not among them.
+// The classes a layout can name: every class with a type id of its own.
 const Name WIDGET_TYPES[] = {
     {WIDGET_WIDGET, "Widget"},     {WIDGET_CONTEXTMENU, "ContextMenu"}, {WIDGET_PANEL, "Panel"},
     {WIDGET_GROUPBOX, "GroupBox"}, {WIDGET_LABEL, "Label"},             {WIDGET_EDITBOX, "EditBox"},
     {WIDGET_RADIOGROUP, "RadioGroup"}, {WIDGET_RADIOBUTTON, "RadioButton"}, {WIDGET_BUTTON, "Button"},
     {WIDGET_HSPINNER, "HSpinner"}, {WIDGET_VSPINNER, "VSpinner"},       {WIDGET_HSLIDER, "HSlider"},
     {WIDGET_VSLIDER, "VSlider"},   {WIDGET_CHECKBOX, "CheckBox"},       {WIDGET_LISTBOX, "ListBox"},
-    {WIDGET_TREELIST, "TreeList"},
+    {WIDGET_TREELIST, "TreeList"},   {WIDGET_HSPLITTER, "HSplitter"},     {WIDGET_VSPLITTER, "VSplitter"},
+    {WIDGET_COMBOBOX, "ComboBox"},   {WIDGET_TABCONTROL, "TabControl"},   {WIDGET_BUTTONGROUP, "ButtonGroup"},
 };
 
 const char* const ALIGNMENTS[] = {"TopLeft",     "TopCenter", "TopRight",     "LeftCenter", "Center",
@@ -63,8 +63,8 @@ std::string alignmentToString(int alignment)
 
 int alignmentFromString(const std::string& name)
 {
+    // Layouts are outside input: an unknown name reads as the first value.
     const int index = indexOf(ALIGNMENTS, name);
-    assert(index >= 0);
     return index < 0 ? 0 : index;
 }
 
@@ -80,7 +80,6 @@ std::string edgeStyleToString(int style)
 int edgeStyleFromString(const std::string& name)
 {
     const int index = indexOf(EDGE_STYLES, name);
-    assert(index >= 0);
     return index < 0 ? 0 : index;
 }
 
@@ -96,7 +95,6 @@ std::string sideToString(int side)
 int sideFromString(const std::string& name)
 {
     const int index = indexOf(SIDES, name);
-    assert(index >= 0);
     return index < 0 ? 0 : index;
 }
 

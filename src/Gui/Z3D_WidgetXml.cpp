@@ -1,9 +1,11 @@
 // A widget's XML form: type, bounds, client margins, font and flags, then its children.
 #include "Base/Z3D_EngineBase.h"
+#include "Base/Z3D_Exceptions.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Text/Z3D_Font.h"
 #include "Common/Text/Z3D_FontManager.h"
 #include "Gui/Z3D_GuiController.h"
+#include "Gui/Z3D_Hint.h"
 #include "Gui/Z3D_Widget.h"
 #include "Gui/Z3D_WidgetTypes.h"
 
@@ -55,6 +57,8 @@ void Widget::serialize(Serializer& out)
     out.attribute("Ghost", m_ghost);
     out.attribute("DrawChildren", m_drawChildren);
     for (Widget* child : m_children) {
+        // The hint is not part of a layout.
+        if (child == static_cast<Widget*>(m_hint)) continue;
         out.write("Widget", *child);
     }
 }
@@ -76,6 +80,10 @@ void Widget::deserialize(Deserializer& in)
         readDimension(in, "Right", m_margins.right);
         readDimension(in, "Bottom", m_margins.bottom);
         in.leave();
+        // Client margins are pixels: a percentage read from a file is dropped.
+        for (Dimension* d : {&m_margins.left, &m_margins.top, &m_margins.right, &m_margins.bottom}) {
+            if (!d->inPixels()) d->percentage = 0.0f;
+        }
     }
     // Only a widget with a font of its own reads one; the name then picks the font (none for
     // an empty or unknown name).
@@ -91,17 +99,42 @@ void Widget::deserialize(Deserializer& in)
     in.attribute("Focused", m_focused);
     in.attribute("Ghost", m_ghost);
     in.attribute("DrawChildren", m_drawChildren);
-    for (int i = 0; in.enter("Widget", i); ++i) {
-        struct Leave
-        {
-            Deserializer& in;
-            ~Leave() { in.leave(); }
-        } leave{in};
-        std::string type;
-        in.attribute("Type", type);
-        Widget* child = getController()->createByType(widgetTypeFromString(type));
-        addChild(child);
-        child->deserialize(in);
+    // Children are all or nothing: a child that cannot be read takes every child added here
+    // with it.
+    const int before = getChildCount();
+    try {
+        for (int i = 0; in.enter("Widget", i); ++i) {
+            struct Leave
+            {
+                Deserializer& in;
+                ~Leave() { in.leave(); }
+            } leave{in};
+            std::string type;
+            in.attribute("Type", type);
+            if (i < m_innerParts && i < getChildCount()) {
+                // A composite's own part, made by its constructor: read into it.
+                Widget* part = getChild(i);
+                if (type != part->getTypeName()) {
+                    throw GeneralException("Widget layout: " + std::string(getTypeName()) + " holds a " +
+                                               part->getTypeName() + " where the layout names " + type, -1);
+                }
+                part->deserialize(in);
+                continue;
+            }
+            Widget* child = getController()->createByType(widgetTypeFromString(type));
+            if (!child) {
+                throw GeneralException("Widget layout: cannot build a widget of type " + type, -1);
+            }
+            addChild(child);
+            child->deserialize(in);
+        }
+    } catch (...) {
+        while (getChildCount() > before) {
+            Widget* child = getChild(getChildCount() - 1);
+            removeChild(getChildCount() - 1);
+            delete child;
+        }
+        throw;
     }
 }
 

@@ -34,6 +34,8 @@
 #include "Game/Z3D_MaterialEdit.h"
 #include "Game/Z3D_NodeEdit.h"
 #include "Game/Z3D_SceneView.h"
+#include "Game/Z3D_TimeSlider.h"
+#include "Game/Z3D_TimelineEdit.h"
 #include "Game/Z3D_ValueEdits.h"
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_CheckBox.h"
@@ -44,6 +46,7 @@
 #include "Gui/Z3D_Renderer2D.h"
 #include "Gui/Z3D_Slider.h"
 #include "Gui/Z3D_Splitter.h"
+#include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_TreeList.h"
 #include "zds/ZDS_Effect.h"
@@ -351,6 +354,109 @@ TEST_F(EditorShellTest, TwoTogglesRestoreTheShownState)
     EXPECT_FALSE(editor->isShown());
     EXPECT_TRUE(controller->isEnabled());
     EXPECT_TRUE(editor->getSceneView()->isFullView());
+}
+
+// At 1280 x 960, by mouse and keys: the stack of the left panel scrolls to its last box with
+// both big boxes open, and the timeline's shortcuts work from inside its file-name field.
+class EditorAtFullSize : public EditorShellTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorShellTest::SetUp();
+        root->setBounds(GUI::Pixels(0), GUI::Pixels(0), GUI::Pixels(1280), GUI::Pixels(960));
+    }
+    GVector2<float> at(const GUI::Widget* widget, float x, float y) const { return widget->pointToRoot({x, y}); }
+    void clickOn(const GUI::Widget* widget, float x, float y)
+    {
+        const GVector2<float> p = at(widget, x, y);
+        click(std::round(p.x), std::round(p.y));
+    }
+    void ctrl(int keyCode)
+    {
+        InputEvent down;
+        down.type = InputEventType::KEYDOWN;
+        down.key = KEY_LCONTROL;
+        controller->onInput(down);
+        pressKey(keyCode);
+        InputEvent up = down;
+        up.type = InputEventType::KEYUP;
+        controller->onInput(up);
+    }
+    // The first edit box below a widget whose text is the given one.
+    static const GUI::EditBox* fieldWithText(const GUI::Widget* widget, const std::string& text)
+    {
+        if (const auto* field = dynamic_cast<const GUI::EditBox*>(widget); field && field->getText() == text) {
+            return field;
+        }
+        for (int i = 0; i < widget->getChildCount(); ++i) {
+            if (const GUI::EditBox* found = fieldWithText(widget->getChild(i), text)) return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(EditorAtFullSize, BothBigBoxesOpenTheStackScrollsToAbout)
+{
+    GroupboxStack* stack = editor->getGroupboxStack();
+    GUI::ListBox* list = editor->getListBox();
+    GUI::GroupBox* about = stack->getGroupbox(4);
+    clickOn(stack->getGroupbox(0), 30, 8);
+    clickOn(stack->getGroupbox(1), 30, 8);
+    ASSERT_TRUE(stack->getGroupbox(0)->getDrawChildren());
+    ASSERT_TRUE(stack->getGroupbox(1)->getDrawChildren());
+    // Below the open boxes (490 and 650 px) and the two closed ones, 2 px apart.
+    EXPECT_EQ(about->getY(), 2.0f + 490.0f + 2.0f + 650.0f + 2.0f + 16.0f + 2.0f + 16.0f + 2.0f);
+    EXPECT_GE(stack->getHeight(), about->getY() + 18.0f);
+    // "About" lies below the list's bottom: the scroll bar's thumb dragged to the end brings it up.
+    ASSERT_GT(at(about, 0, 0).y, at(list, 0, list->getHeight()).y);
+    GUI::VSlider* bar = list->getScrollBar();
+    GUI::Widget* thumb = bar->getThumb();
+    const GVector2<float> grab = at(thumb, 2, 2);
+    moveTo(grab.x, grab.y);
+    controller->onMouseDown(0);
+    moveTo(grab.x, at(bar, 0, bar->getHeight()).y + 50.0f);
+    controller->onMouseUp(0);
+    EXPECT_EQ(bar->getPosition(), bar->getMaximum());
+    const float aboutY = at(about, 0, 0).y;
+    ASSERT_LT(aboutY + 16.0f, at(list, 0, list->getHeight()).y);
+    clickOn(about, 30, 8);
+    EXPECT_TRUE(about->getDrawChildren());
+}
+
+TEST_F(EditorAtFullSize, CtrlShortcutsFromTheFileNameFieldSaveAndZoomWithoutTyping)
+{
+    clickOn(editor->getTabs()->getTabButton(1), 10, 5);
+    TimelineEdit* page = editor->getTimelineEdit();
+    GUI::EditBox* field = page->getFileNameField();
+    field->setText("show.xml");
+    clickOn(field, 30, 5);
+    ASSERT_EQ(controller->getFocusWidget(), field);
+    ctrl(KEY_S);
+    EXPECT_EQ(field->getText(), "show.xml");
+    EXPECT_TRUE(fs::exists("show.xml"));
+    EXPECT_FALSE(fs::exists("show.xmls"));
+
+    // Ctrl+z zooms as the zoom button's click does, and a second one zooms back out.
+    const float span = page->getTimeSlider()->getSpan();
+    ctrl(KEY_Z);
+    EXPECT_TRUE(page->getZoomButton()->isDown());
+    EXPECT_EQ(page->getTimeSlider()->getSpan(), 15.0f);
+    ctrl(KEY_Z);
+    EXPECT_FALSE(page->getZoomButton()->isDown());
+    EXPECT_EQ(page->getTimeSlider()->getSpan(), span);
+    EXPECT_EQ(field->getText(), "show.xml");
+}
+
+TEST_F(EditorAtFullSize, TheNodeEditorsNameFieldShowsItsText)
+{
+    GroupboxStack* stack = editor->getGroupboxStack();
+    clickOn(stack->getGroupbox(0), 30, 8);
+    const GUI::EditBox* name = fieldWithText(nodes, "Unknown");
+    ASSERT_NE(name, nullptr);
+    EXPECT_GT(name->getWidth(), 100.0f);
+    EXPECT_EQ(name->getTextOffset(), 0);
+    EXPECT_EQ(name->getTextSize(), 7);
 }
 
 TEST_F(EditorShellTest, WhileHiddenAClickOnSaveWritesNothing)

@@ -302,14 +302,19 @@ TEST_F(SceneViewTest, ViewTableWithPanAndDistance)
     pressKey(KEY_5);
     EXPECT_TRUE(Matrix3f(scene->getGrid()->getTransform()).isIdentity());
 
-    // View 7 leaves every camera alone; the wheel moves the fixed views' camera without bound.
+    // View 7 leaves every camera alone; the wheel moves the fixed views' camera, but never
+    // through the plane it looks at.
     pressKey(KEY_7);
     const Vector3 ownPosition = ownCamera->getPosition();
+    controller->onMouseWheel(40, 30, -60);
+    EXPECT_FLOAT_EQ(view->getDistance(), 40.0f);
     controller->onMouseWheel(40, 30, -150);
-    EXPECT_FLOAT_EQ(view->getDistance(), -50.0f);
+    EXPECT_FLOAT_EQ(view->getDistance(), 1.0f);
     EXPECT_FLOAT_EQ(ownCamera->getPosition().z, ownPosition.z);
     pressKey(KEY_5);
-    EXPECT_NEAR(camera.getPosition().z, -50.0f, 1e-4f);
+    EXPECT_NEAR(camera.getPosition().z, 1.0f, 1e-4f);
+    controller->onMouseWheel(40, 30, 9);
+    EXPECT_FLOAT_EQ(view->getDistance(), 10.0f);
     EXPECT_STREQ(SceneView::getViewName(9), "Unknown");
 }
 
@@ -554,13 +559,16 @@ TEST_F(SceneViewTest, TheMenuSetsViewsScenesAndTheScenesDisplayFlags)
     choose(*second->getViewsMenu(), 2);
     EXPECT_EQ(second->getView(), 2);
 
-    // "Grid" starts checked while setScene switched the grid off: the first pick unchecks it and
-    // leaves the grid off, the second switches it on.
-    choose(menu, 4);
+    // The "Grid" mark follows the grid: setScene switched it off, so the first pick shows it
+    // and the second hides it again.
     EXPECT_FALSE(menu.getItem(4)->isChecked());
     EXPECT_FALSE(scene->getShowGrid());
     choose(menu, 4);
+    EXPECT_TRUE(menu.getItem(4)->isChecked());
     EXPECT_TRUE(scene->getShowGrid());
+    choose(menu, 4);
+    EXPECT_FALSE(menu.getItem(4)->isChecked());
+    EXPECT_FALSE(scene->getShowGrid());
     choose(menu, 2);
     EXPECT_TRUE(scene->getWireframe());
     choose(menu, 3);

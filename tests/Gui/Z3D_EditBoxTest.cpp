@@ -8,6 +8,7 @@
 #include "Gui/Z3D_GuiCursor.h"
 #include "Gui/Z3D_WidgetEventJournal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -230,11 +231,19 @@ TEST_F(EditBoxTest, RefusedCharactersStillAnnounceATextChange)
                                     "digits CARET_MOVED", "digits CHARACTER_INSERTED", "digits TEXT_CHANGED"}));
 }
 
-TEST_F(EditBoxTest, CtrlShortcutsAlsoTypeTheirLetter)
+TEST_F(EditBoxTest, CtrlAndAltChordsTypeNothingWhileTheShortcutStillFires)
 {
-    start("");
+    RecordingWidget* shortcut = add(root, "save", 0, 0, 10, 10);
+    shortcut->setShortcut('s');
+    start("show.xml");
     chord(KEY_LCONTROL, KEY_S);
-    EXPECT_EQ(box->getText(), "s");
+    EXPECT_EQ(box->getText(), "show.xml");
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "save activate"), journal.end());
+    chord(KEY_LMENU, KEY_X);
+    EXPECT_EQ(box->getText(), "show.xml");
+    // Shift still types capitals.
+    chord(KEY_LSHIFT, KEY_S);
+    EXPECT_EQ(box->getText(), "show.xmlS");
 }
 
 TEST_F(EditBoxTest, TheWindowKeepsFourCharactersOfContext)

@@ -2,6 +2,9 @@
 // batches, the flush order, clipping, nine-slices and a small tree read back at chosen pixels.
 #include "Gui/Z3D_WidgetDeviceFixture.h"
 
+#include <cmath>
+#include <string>
+
 namespace Zelk3D::TestSupport {
 namespace {
 
@@ -353,6 +356,50 @@ TEST_F(GuiDevice, FocusedWidgetsGetADottedOutlineAndClippedTextStaysInside)
         }
     }
     EXPECT_GT(inside, 5);
+}
+
+TEST_F(GuiDevice, HugeOrFarAwayOutlinesDrawOnlyTheDashesThatCanBeSeen)
+{
+    r2d->drawOutline(0, 0, 0, WIDTH, HEIGHT, Outline(WHITE, OUTLINE_STIPPLED));
+    const int screenful = r2d->getLineBatch()->numLines();
+    r2d->flush();
+    struct Case
+    {
+        float x, y, width, height;
+    };
+    // Sizes and positions as a layout or a style may give them.
+    const Case cases[] = {{0, 0, 3e9f, 3e9f}, {-3e9f, 10, 6e9f, 20}, {10, 10, 1e30f, 1e30f}, {-1e30f, -1e30f, 2e30f, 2e30f},
+                          {-3e9f, -3e9f, 10, 10}, {0, 0, std::nanf(""), 10}, {3e38f, 3e38f, 3e38f, 3e38f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.width));
+        r2d->drawOutline(c.x, c.y, 0, c.width, c.height, Outline(WHITE, OUTLINE_STIPPLED));
+        EXPECT_LE(r2d->getLineBatch()->numLines(), screenful + 8);
+        for (const auto& v : r2d->getLineBatch()->vertices()) {
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+        }
+        r2d->flush();
+    }
+
+    // A focused panel far wider than the screen: its top edge shows the same dashes as one
+    // that fits, and the frame is drawn at once.
+    struct Focusable : Swatch
+    {
+        using Swatch::Swatch;
+        bool isFocusable() const override { return true; }
+    };
+    WidgetStyle style(WHITE, nullptr, WHITE, GColor4<float>(1, 1, 0, 1), WHITE);
+    auto* wide = new Focusable(Bounds(Pixels(20), Pixels(20), Pixels(3e9f), Pixels(30)), BLUE);
+    wide->setStyle(&style);
+    root->addChild(wide);
+    wide->setFocus();
+    controller->update();
+    const auto pixels = readWindow();
+    const auto lit = [&](int x) { return at(pixels, x, 20) == 0xFFFF00u || at(pixels, x, 19) == 0xFFFF00u; };
+    EXPECT_TRUE(lit(20));
+    EXPECT_TRUE(lit(25));
+    EXPECT_FALSE(lit(23));
+    EXPECT_TRUE(lit(150));
+    wide->setStyle(nullptr);
 }
 
 }  // namespace

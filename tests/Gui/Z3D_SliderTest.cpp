@@ -219,7 +219,7 @@ TEST_F(Sliders, EnforcementsLeaveTheSliderUnchanged)
     EXPECT_EQ(slider->getThumb()->getX(), 18.0f);
 }
 
-TEST_F(Sliders, XmlKeysFollowTheWidgetsAndReadingClearsTheSlack)
+TEST_F(Sliders, XmlKeysFollowTheWidgetsAndReadingKeepsTheSlack)
 {
     HSlider* slider = root->createHSlider(pixelBounds(0, 0, 100, 20), -2, 8, 3, 0.5f);
     slider->setRelative(false);
@@ -249,7 +249,8 @@ TEST_F(Sliders, XmlKeysFollowTheWidgetsAndReadingClearsTheSlack)
     EXPECT_EQ(copy->getIncrement(), 0.5f);
     EXPECT_FALSE(copy->isRelative());
     EXPECT_FALSE(copy->hasBorder());
-    EXPECT_EQ(copy->getRelativeSlack(), 0);
+    // The slack is not in the layout: the reader keeps the one the slider has.
+    EXPECT_EQ(copy->getRelativeSlack(), 1);
 
     // The controller builds sliders by type with its default values.
     std::unique_ptr<Widget> built(controller->createByType(WIDGET_VSLIDER));

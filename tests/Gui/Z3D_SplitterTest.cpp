@@ -134,8 +134,8 @@ TEST_F(Splitters, TypeTableRows)
     EXPECT_STREQ(v->getTypeName(), "VSplitter");
     EXPECT_EQ(v->getTypeId(), WIDGET_VSPLITTER);
     EXPECT_TRUE(h->isFocusable());
-    // Not in the reader's table.
-    EXPECT_EQ(widgetTypeFromString("HSplitter"), 0);
+    EXPECT_EQ(widgetTypeFromString("HSplitter"), WIDGET_HSPLITTER);
+    EXPECT_EQ(widgetTypeFromString("VSplitter"), WIDGET_VSPLITTER);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Gui/Z3D_EventIds.h"
 #include "Gui/Z3D_GuiException.h"
 #include "Gui/Z3D_GuiTestSupport.h"
+#include "Gui/Z3D_GuiStyle.h"
 #include "Gui/Z3D_Hint.h"
 #include "Gui/Z3D_SelectionManager.h"
 
@@ -235,6 +236,7 @@ TEST_F(WidgetTest, CloneCopiesTheLookButNoLinks)
 
 TEST_F(WidgetTest, HintIsAChildAndASecondHintReplacesTheFirst)
 {
+    loadDefaultFont();
     Widget* owner = root->createWidget(pixelBounds(0, 0, 100, 20));
     owner->setHint("first");
     Hint* hint = owner->getHint();
@@ -245,7 +247,11 @@ TEST_F(WidgetTest, HintIsAChildAndASecondHintReplacesTheFirst)
     owner->setHint("a much longer text than before");
     EXPECT_EQ(owner->getHint(), hint);
     EXPECT_EQ(hint->getText(), "a much longer text than before");
-    EXPECT_EQ(hint->getWidth(), width);
+    // The box grows with the text, so the text stays inside it.
+    const Font* font = hint->getStyle()->getFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(hint->getWidth(), font->getTextWidth("a much longer text than before") + 2.0f);
+    EXPECT_GT(hint->getWidth(), width);
 
     owner->attachHint(new Hint("other"));
     EXPECT_EQ(owner->getChildCount(), 1);

@@ -8,8 +8,25 @@
 #include "Gui/Z3D_GuiTestSupport.h"
 #include "Gui/Z3D_SelectionManager.h"
 #include "Gui/Z3D_WidgetTypes.h"
+#include "Gui/Z3D_ButtonGroup.h"
+#include "Gui/Z3D_TabControl.h"
+#include "Gui/Z3D_TreeList.h"
+#include "Gui/Z3D_ListBox.h"
+#include "Gui/Z3D_ComboBox.h"
+#include "Gui/Z3D_Splitter.h"
+#include "Gui/Z3D_Slider.h"
+#include "Gui/Z3D_Spinner.h"
+#include "Gui/Z3D_CheckBox.h"
+#include "Gui/Z3D_Button.h"
+#include "Gui/Z3D_RadioButton.h"
+#include "Gui/Z3D_RadioGroup.h"
+#include "Gui/Z3D_EditBox.h"
+#include "Gui/Z3D_Label.h"
+#include "Gui/Z3D_GroupBox.h"
+#include "Gui/Z3D_Panel.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace Zelk3D::TestSupport {
@@ -66,29 +83,108 @@ TEST_F(WidgetXml, LayoutRoundTripIntoAnEmptyRoot)
     (void)menu;
 }
 
-TEST_F(WidgetXml, ReadingAppendsUnknownTypesAsWidgetsAndStopsAtUnbuildableOnes)
+TEST_F(WidgetXml, ReadingAppendsUnknownTypesAsWidgetsAndALayoutThatCannotBeBuiltAddsNothing)
 {
-#ifndef NDEBUG
-    GTEST_SKIP() << "createByType's debug assertion stops an unbuildable type first";
-#endif
+    loadDefaultFont();  // the skins of sliders and buttons
     add(root, "existing", 0, 0, 10, 10);
     writeFile("layout.xml",
               "<Widget Type=\"Widget\">"
               "<Widget Type=\"TabControl\"><Bounds><Width Pixels=\"33\" Percentage=\"0\"/></Bounds></Widget>"
               "<Widget Type=\"Widget\" Visible=\"false\"/>"
-              "<Widget Type=\"EditBox\"/>"
+              "<Widget Type=\"EditBox\" Text=\"typed\"/>"
+              "</Widget>");
+    controller->loadLayout("layout.xml");
+    ASSERT_EQ(root->getChildCount(), 4);
+    EXPECT_EQ(root->getChild(1)->getWidth(), 33.0f);
+    EXPECT_STREQ(root->getChild(1)->getTypeName(), "TabControl");
+    EXPECT_FALSE(root->getChild(2)->isVisible());
+    EXPECT_STREQ(root->getChild(3)->getTypeName(), "EditBox");
+
+    // A slider whose inner thumb the layout calls a button: nothing of the layout stays, and the
+    // message names both types; the same in every build type.
+    writeFile("bad.xml",
+              "<Widget Type=\"Widget\">"
               "<Widget Type=\"Widget\"/>"
+              "<Widget Type=\"HSlider\" Pos=\"7\"><Widget Type=\"Button\"/></Widget>"
               "</Widget>");
     try {
-        controller->loadLayout("layout.xml");
+        controller->loadLayout("bad.xml");
         FAIL() << "no exception";
-    } catch (const GUI::Exception& e) {
-        EXPECT_STREQ(e.getMessage(), "Child is NULL");
+    } catch (const ExceptionBase& e) {
+        EXPECT_NE(e.message().find("HSlider holds a SlidingButton where the layout names Button"), std::string::npos)
+            << e.message();
     }
-    ASSERT_EQ(root->getChildCount(), 3);
-    EXPECT_EQ(root->getChild(1)->getWidth(), 33.0f);
-    EXPECT_STREQ(root->getChild(1)->getTypeName(), "Widget");
-    EXPECT_FALSE(root->getChild(2)->isVisible());
+    EXPECT_EQ(root->getChildCount(), 4);
+}
+
+TEST_F(WidgetXml, CompositesReadTheirPartsBackInPlaceAndTheThumbShowsTheValue)
+{
+    loadDefaultFont();  // the skins of sliders and buttons
+    HSlider* slider = root->createHSlider(pixelBounds(0, 0, 200, 16), 0.0f, 200.0f, 119.0f, 1.0f);
+    const float thumbAt = slider->getThumb()->getX();
+    controller->saveLayout("slider.xml");
+    delete slider;
+    ASSERT_EQ(root->getChildCount(), 0);
+    controller->loadLayout("slider.xml");
+    ASSERT_EQ(root->getChildCount(), 1);
+    auto* read = dynamic_cast<HSlider*>(root->getChild(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getChildCount(), 3);
+    EXPECT_EQ(read->getPosition(), 119.0f);
+    EXPECT_EQ(read->getThumb()->getX(), thumbAt);
+}
+
+TEST_F(WidgetXml, ALayoutOfEveryKindSavedLoadedAndSavedAgainGivesTheSameBytes)
+{
+    loadDefaultFont();  // the skins of sliders and buttons
+    Widget* panel = root->createPanel(pixelBounds(5, 5, 700, 500), EDGE_RAISED, 2);
+    panel->createGroupBox(pixelBounds(0, 0, 100, 60), "Group")->createLabel(pixelBounds(0, 0, 50, 15), "Label",
+                                                                            ALIGNMENT_CENTER, false);
+    panel->createEditBox(pixelBounds(0, 70, 100, 15), "text");
+    RadioGroup* radios = panel->createRadioGroup(pixelBounds(110, 0, 100, 60), "Radios");
+    radios->createRadioButton(pixelBounds(0, 0, 80, 15), "one", true, SIDE_RIGHT);
+    panel->createButton(pixelBounds(0, 90, 60, 18), "Button");
+    panel->createCheckBox(pixelBounds(0, 110, 60, 15), "Check", true, SIDE_LEFT);
+    panel->createHSpinner(pixelBounds(0, 130, 30, 15));
+    panel->createVSpinner(pixelBounds(40, 130, 15, 30));
+    panel->createHSlider(pixelBounds(0, 170, 150, 16), -5.0f, 50.0f, 12.5f, 0.5f);
+    panel->createVSlider(pixelBounds(160, 170, 16, 150), 0.0f, 10.0f, 3.0f, 1.0f);
+    panel->createListBox(pixelBounds(200, 200, 100, 80), true);
+    panel->createTreeList(pixelBounds(310, 200, 100, 80));
+    HSplitter* split = panel->createHSplitter(pixelBounds(200, 0, 100, 100), 0.25f, 0.1f, 0.9f);
+    split->setTop(split->createPanel(FULL_BOUNDS, EDGE_UP, 1));
+    split->setBottom(split->createButton(FULL_BOUNDS, "below"));
+    split->updateLayout();
+    panel->createVSplitter(pixelBounds(300, 0, 100, 100), 0.5f, 0.0f, 1.0f);
+    panel->createComboBox(pixelBounds(200, 110, 100, 80));
+    panel->createTabControl(pixelBounds(420, 0, 200, 100));
+    panel->createButtonGroup(pixelBounds(420, 110, 100, 20));
+    ContextMenu* menu = panel->createContextMenu(pixelBounds(3, 4, 0, 0), false);
+    menu->addItem("item");
+    panel->setHint("not part of a layout");
+    const int children = panel->getChildCount() - 1;
+    controller->saveLayout("first.xml");
+
+    GUI::Controller::destroyInstance();
+    controller = GUI::getController();
+    controller->setHintTimer(new ManualTimer);
+    root = controller->getRoot();
+    controller->loadLayout("first.xml");
+    controller->saveLayout("second.xml");
+    const auto bytes = [](const char* name) {
+        std::ifstream file(name);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes("second.xml"), bytes("first.xml"));
+    EXPECT_EQ(bytes("first.xml").find("Hint"), std::string::npos);
+    ASSERT_EQ(root->getChildCount(), 1);
+    ASSERT_EQ(root->getChild(0)->getChildCount(), children);
+    // A splitter read back lays out the panes it read.
+    auto* readSplit = dynamic_cast<HSplitter*>(root->getChild(0)->getChild(11));
+    ASSERT_NE(readSplit, nullptr);
+    EXPECT_EQ(readSplit->getPosition(), 0.25f);
+    EXPECT_EQ(readSplit->getTop(), readSplit->getChild(0));
+    EXPECT_EQ(readSplit->getBottom(), readSplit->getChild(1));
 }
 
 TEST_F(WidgetXml, LayoutWithoutARootElementChangesNothing)
@@ -104,7 +200,8 @@ TEST(WidgetNames, TablesConvertBothWays)
     EXPECT_EQ(widgetTypeFromString("ListBox"), WIDGET_LISTBOX);
     EXPECT_EQ(widgetTypeFromString("CheckBox"), WIDGET_CHECKBOX);
     EXPECT_EQ(widgetTypeFromString("checkbox"), WIDGET_WIDGET);
-    EXPECT_EQ(widgetTypeFromString("ComboBox"), WIDGET_WIDGET);
+    EXPECT_EQ(widgetTypeFromString("ComboBox"), WIDGET_COMBOBOX);
+    EXPECT_EQ(widgetTypeFromString("SlidingButton"), WIDGET_WIDGET);
     for (int a = 0; a < 9; ++a) {
         EXPECT_EQ(alignmentFromString(alignmentToString(a)), a);
     }
