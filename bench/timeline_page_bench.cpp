@@ -1,5 +1,5 @@
 // The timeline page's cost. pageRedraw is one redraw of the editor's "Timeline" page at 800 x 600
-// offscreen (the controller's layout, draw and flush) with 26 layers holding 200 events spread
+// offscreen (the controller's layout, draw and flush) with 26 layers of 200 events each, spread
 // over the 150 s show; pageRedrawInViewOnly is the same page holding only the events that lie
 // inside the 60 s view, so the two side by side show what the events out of view cost.
 // The two redraws are compared in CPU time (the software rasteriser drawing on the calling
@@ -95,7 +95,7 @@ void start()
     EffectManager::instance().getPlayer()->load(0, TestSupport::showTrack());
 }
 
-// 200 back-to-back events spread over the layers and the show; with inViewOnly only those that
+// 26 layers of 200 back-to-back events each over the whole show; with inViewOnly only those that
 // lie inside the first 60 s are kept.
 void buildTimeline(bool inViewOnly)
 {
@@ -103,17 +103,15 @@ void buildTimeline(bool inViewOnly)
     while (manager.getNumLayers() > 0) {
         manager.destroyLayer(manager.getLayer(0));
     }
-    const int perLayer = kEvents / kLayers + 1;
-    const float length = kShowLength / float(perLayer);
-    int made = 0;
+    const float length = kShowLength / float(kEvents);
     for (int l = 0; l < kLayers; ++l) {
         EffectLayer* layer = manager.createLayer("Layer" + std::to_string(l));
-        for (int e = 0; e < perLayer && made < kEvents; ++e, ++made) {
+        for (int e = 0; e < kEvents; ++e) {
             const float startTime = float(e) * length;
             if (inViewOnly && startTime >= kView) {
                 continue;
             }
-            layer->addEvent(effects()[std::size_t(made % kEffects)], startTime, startTime + length);
+            layer->addEvent(effects()[std::size_t((l + e) % kEffects)], startTime, startTime + length);
         }
     }
 }
