@@ -191,7 +191,7 @@ BENCHMARK(showFrameWithoutPage)->Unit(benchmark::kMicrosecond);
 // average; flags given on the command line come later and win.
 int main(int argc, char** argv)
 {
-    static char repetitions[] = "--benchmark_repetitions=6";
+    static char repetitions[] = "--benchmark_repetitions=12";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
     args.insert(args.begin() + 1, {repetitions, interleave});
