@@ -1,7 +1,10 @@
 // The timeline page's cost. pageRedraw is one redraw of the editor's "Timeline" page at 800 x 600
-// offscreen (the controller's layout, draw and flush) with 26 layers holding 200 events spread
+// offscreen (the controller's layout, draw and flush) with 26 layers of 200 events each, spread
 // over the 150 s show; pageRedrawInViewOnly is the same page holding only the events that lie
 // inside the 60 s view, so the two side by side show what the events out of view cost.
+// The two redraws are compared in CPU time (the software rasteriser drawing on the calling
+// thread), each after the same untimed warm-up on a fresh page, over enough iterations to
+// average out a shared machine.
 // showFrame is one frame of the show (EffectManager::update while playing) with the page built
 // and hidden, observing the manager as it does during the show; showFrameWithoutPage is the same
 // frame with no page.
@@ -70,6 +73,9 @@ void start()
     started = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The rasteriser draws on the calling thread: its work is counted once, without the
+    // spinning of idle worker threads that a busy machine turns into noise.
+    setenv("LP_NUM_THREADS", "0", 0);
     enterWorkingFolder();
     EngineBase::create("ZELK", 1);
     for (const char* folder : {".\\textures", ".\\maps", ".\\fonts", ".\\gui"}) {
@@ -89,7 +95,7 @@ void start()
     EffectManager::instance().getPlayer()->load(0, TestSupport::showTrack());
 }
 
-// 200 back-to-back events spread over the layers and the show; with inViewOnly only those that
+// 26 layers of 200 back-to-back events each over the whole show; with inViewOnly only those that
 // lie inside the first 60 s are kept.
 void buildTimeline(bool inViewOnly)
 {
@@ -97,17 +103,15 @@ void buildTimeline(bool inViewOnly)
     while (manager.getNumLayers() > 0) {
         manager.destroyLayer(manager.getLayer(0));
     }
-    const int perLayer = kEvents / kLayers + 1;
-    const float length = kShowLength / float(perLayer);
-    int made = 0;
+    const float length = kShowLength / float(kEvents);
     for (int l = 0; l < kLayers; ++l) {
         EffectLayer* layer = manager.createLayer("Layer" + std::to_string(l));
-        for (int e = 0; e < perLayer && made < kEvents; ++e, ++made) {
+        for (int e = 0; e < kEvents; ++e) {
             const float startTime = float(e) * length;
             if (inViewOnly && startTime >= kView) {
                 continue;
             }
-            layer->addEvent(effects()[std::size_t(made % kEffects)], startTime, startTime + length);
+            layer->addEvent(effects()[std::size_t((l + e) % kEffects)], startTime, startTime + length);
         }
     }
 }
@@ -125,6 +129,16 @@ Game::TimelineEdit* buildPage()
     return page;
 }
 
+constexpr int kWarmUpRedraws = 20;
+
+void redrawOnce(GUI::Controller* controller, RenderWindowBase* window)
+{
+    getRenderer()->setRenderTarget(*window);
+    getRenderer()->clearViewport();
+    controller->getRoot()->updateLayout();
+    controller->update();
+}
+
 void redraw(benchmark::State& state, bool inViewOnly)
 {
     start();
@@ -132,11 +146,12 @@ void redraw(benchmark::State& state, bool inViewOnly)
     buildPage();
     GUI::Controller* controller = GUI::getController();
     RenderWindowBase* window = getRenderWindow();
+    // Textures, glyphs and shader variants the page needs are made by its first redraws.
+    for (int i = 0; i < kWarmUpRedraws; ++i) {
+        redrawOnce(controller, window);
+    }
     for (auto _ : state) {
-        getRenderer()->setRenderTarget(*window);
-        getRenderer()->clearViewport();
-        controller->getRoot()->updateLayout();
-        controller->update();
+        redrawOnce(controller, window);
     }
     GUI::Controller::destroyInstance();
 }
@@ -168,8 +183,21 @@ void showFrameWithoutPage(benchmark::State& state) { frame(state, false); }
 
 }  // namespace
 
-BENCHMARK(pageRedraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(pageRedrawInViewOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pageRedraw)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(pageRedrawInViewOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(2.0);
 BENCHMARK(showFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(showFrameWithoutPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// Repeated and interleaved at random by default, so that both pages meet the same machine on
+// average; flags given on the command line come later and win.
+int main(int argc, char** argv)
+{
+    static char repetitions[] = "--benchmark_repetitions=12";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {repetitions, interleave});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -68,8 +68,8 @@ Editor::Editor()
     m_list->addItem(m_stack);
 
     m_nodeEdit = new NodeEdit(Bounds(Pixels(0), Pixels(0), Percent(100), Pixels(490)), m_sceneView);
+    // The node editor registers itself with the scene view.
     m_stack->addChild(m_nodeEdit);
-    m_sceneView->addObserver(m_nodeEdit);
     m_materialEdit = new MaterialEdit(Bounds(Pixels(0), Pixels(100), Percent(100), Pixels(650)), m_sceneView);
     m_stack->addChild(m_materialEdit);
 

@@ -1,12 +1,15 @@
 // The material panel.
 #include "Game/Z3D_MaterialEdit.h"
 
+#include "Base/Z3D_Enforce.h"
+#include "Base/Z3D_Exceptions.h"
 #include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
 #include "Common/Material/Z3D_TextureLayer.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Serialization/Z3D_Serialization.h"
+#include "Game/Z3D_DetachedWidgets.h"
 #include "Game/Z3D_EditorFailure.h"
 #include "Game/Z3D_GuiTreeSearch.h"
 #include "Game/Z3D_GroupboxStack.h"
@@ -55,6 +58,39 @@ const MapSlot MAP_SLOTS[MaterialEdit::MAP_COUNT] = {
     {"Reflection map", MAPTYPE_REFLECTION},
 };
 
+// A name the Save button can write: a path inside the working folder, where the materials live.
+// Absolute names and ".." steps would write wherever they point.
+void checkMaterialPath(const std::string& name)
+{
+    bool leaves = name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos;
+    std::size_t begin = 0;
+    while (!leaves && begin <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", begin);
+        if (end == std::string::npos) end = name.size();
+        leaves = name.compare(begin, end - begin, "..") == 0;
+        begin = end + 1;
+    }
+    if (leaves) {
+        throwException<GeneralException>("Material name '" + name + "' leaves the materials folder", __LINE__);
+    }
+}
+
+// The combo box claims only its closed row while its list is shut: the check boxes laid out
+// under its 70-pixel area take their own clicks.
+class ShaderCombo : public GUI::ComboBox
+{
+public:
+    using GUI::ComboBox::ComboBox;
+    bool containsPoint(float x, float y) const override
+    {
+        if (!GUI::ComboBox::containsPoint(x, y)) return false;
+        return getListBox()->isVisible() || y < getY() + CLOSED_HEIGHT;
+    }
+
+private:
+    static constexpr float CLOSED_HEIGHT = 15.0f;
+};
+
 }  // namespace
 
 MaterialEdit::MaterialEdit(const Bounds& bounds, SceneView* sceneView)
@@ -86,7 +122,8 @@ MaterialEdit::MaterialEdit(const Bounds& bounds, SceneView* sceneView)
     m_debug = render->createCheckBox(at(0, 55, Percent(100), Pixels(15)), "Debug", false, 0);
     m_debug->addObserver(this);
     render->createLabel(at(0, 0, Percent(100), Pixels(15)), "Shader", GUI::ALIGNMENT_LEFTCENTER, true);
-    m_shader = render->createComboBox(at(0, 15, Percent(100), Pixels(70)));
+    m_shader = new ShaderCombo(at(0, 15, Percent(100), Pixels(70)));
+    render->addChild(m_shader);
     m_shader->addItem("Interaction");
     m_shader->addItem("Basic");
     m_shader->addObserver(this);
@@ -160,6 +197,7 @@ void MaterialEdit::update(GUI::Observable& sender, int event, void*)
 void MaterialEdit::save()
 {
     SharedPtr<Material> material = m_material;
+    checkMaterialPath(material->getName());
     writeFileAtomically(material->getName(), [&material](std::ostream& stream) {
         Serializer serializer(stream);
         serializer.write("Material", *material);
@@ -171,8 +209,12 @@ void MaterialEdit::react(GUI::Observable& sender, int event)
 {
     const SharedPtr<Scene> scene = m_sceneView->getScene();
     if (&sender == m_sceneView && event == EVENT_SCENE_CHANGED) {
-        m_list->clear();
+        // Emptying the list drops its selection, which the list reports: that is no choice of
+        // the user's to look up in the new scene.
+        m_filling = true;
+        clearAndDelete(*m_list);
         if (scene.isValid()) scene->getMaterialManager()->enumerateMaterials(*this);
+        m_filling = false;
         return;
     }
     if (&sender == m_list && event == GUI::EVENT_LIST_SELECTION_CHANGED) {
@@ -183,7 +225,15 @@ void MaterialEdit::react(GUI::Observable& sender, int event)
     }
     if (&sender == m_add && event == GUI::EVENT_BUTTON_CLICKED) {
         const std::string name = m_name->getText();
-        scene->getMaterialManager()->createMaterial(name);
+        if (name.empty()) {
+            throwException<GeneralException>("A new material needs a name", __LINE__);
+        }
+        checkMaterialPath(name);
+        MaterialManager* manager = scene->getMaterialManager();
+        if (manager->lookup(name).isValid()) {
+            throwException<GeneralException>("A material named '" + name + "' exists already", __LINE__);
+        }
+        manager->createMaterial(name);
         m_list->addItem(name);
         return;
     }
@@ -191,7 +241,7 @@ void MaterialEdit::react(GUI::Observable& sender, int event)
         const int row = m_list->getSelectedIndex();
         if (row >= 0) {
             if (m_material.isValid()) scene->getMaterialManager()->removeMaterial(m_material);
-            m_list->removeItem(row);
+            removeAndDelete(*m_list, row);
         }
         return;
     }

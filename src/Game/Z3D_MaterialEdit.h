@@ -48,6 +48,9 @@ public:
     GUI::Button* getDeleteButton() const { return m_delete; }
     GUI::Button* getSaveButton() const { return m_save; }
     GUI::TabControl* getTabs() const { return m_tabs; }
+    GUI::CheckBox* getTransparentBox() const { return m_transparent; }
+    GUI::CheckBox* getDebugBox() const { return m_debug; }
+    GUI::ComboBox* getShaderCombo() const { return m_shader; }
     GUI::ListBox* getDepthList() const { return m_depth; }
     GUI::ListBox* getBlendList() const { return m_blend; }
     GUI::ListBox* getCullList() const { return m_cull; }

@@ -321,10 +321,13 @@ void NodeEdit::buildPlaneGroup(GUI::Widget* page, int group, float top, const ch
 
 NodeEdit::~NodeEdit()
 {
-    if (isInGuiTree(m_sceneView)) {
-        m_sceneView->removeObserver(this);
-        m_sceneView->removeObserver(this);
-    }
+    if (isInGuiTree(m_sceneView)) m_sceneView->removeObserver(this);
+}
+
+void NodeEdit::draw(float x, float y, float depth)
+{
+    m_detached.freeAll();
+    GUI::GroupBox::draw(x, y, depth);
 }
 
 GUI::Widget* NodeEdit::getPage(const char* caption) const
@@ -347,8 +350,11 @@ void NodeEdit::enumerate(SharedPtr<Surface> surface)
 
 void NodeEdit::rebuildTree()
 {
+    GUI::TreeItem* oldRoot = m_tree->getRoot();
     m_tree->deleteRoot();
     m_items.clear();
+    // Nothing of the old tree runs here (a scene change or the Add button): free it at once.
+    deleteDetached(oldRoot);
     const SharedPtr<Scene> scene = m_sceneView->getScene();
     if (scene.isNull()) return;
     Node* root = scene->root();
@@ -393,7 +399,7 @@ void NodeEdit::addClipPlaneItem(const Plane& plane)
 void NodeEdit::fillPlanes(int group)
 {
     auto& system = static_cast<ParticleSystem&>(*m_node);
-    m_planes[group].list->clear();
+    clearAndDelete(*m_planes[group].list);
     const int count = group == 0 ? system.getNumCollisionPlanes() : system.getNumCullPlanes();
     for (int i = 0; i < count; ++i) {
         if (group == 0) addCollisionPlaneItem(system.getCollisionPlane(i));
@@ -494,7 +500,8 @@ void NodeEdit::react(GUI::Observable& sender, int event, void* data)
         return;
     }
     if (&sender == m_save) {
-        scene->saveXML(scene->getName());
+        // The button also tells of its press and release: one file write per click.
+        if (event == GUI::EVENT_BUTTON_CLICKED && scene.isValid()) scene->saveXML(scene->getName());
         return;
     }
     if (event == GUI::EVENT_TREE_ITEM_DOUBLE_CLICKED) {
@@ -511,7 +518,15 @@ void NodeEdit::react(GUI::Observable& sender, int event, void* data)
     }
     if (event == GUI::EVENT_TREE_ITEM_REMOVING) {
         // A row taken out by the Delete key as well: the item list keeps only items that exist.
-        if (data) forgetItems(static_cast<GUI::TreeItem*>(data));
+        // The removal may run inside the row's own key handler, so it is freed at the next frame.
+        if (data) {
+            forgetItems(static_cast<GUI::TreeItem*>(data));
+            m_detached.keep(static_cast<GUI::TreeItem*>(data));
+        }
+        return;
+    }
+    if (&sender == m_tree && event == GUI::EVENT_TREE_ROOT_REMOVING) {
+        m_detached.keep(m_tree->getRoot());
         return;
     }
     // Nothing is written to a node that has left the scene shown.
@@ -619,7 +634,7 @@ void NodeEdit::reactParticles(GUI::Observable& sender, int event)
                 const int row = g.list->getSelectedIndex();
                 if (row < 0) continue;
                 if (group == 0) system.removeCollisionPlane(row); else system.removeCullPlane(row);
-                g.list->removeItem(row);
+                removeAndDelete(*g.list, row);
             }
         }
     } else if (event == EVENT_VECTOR3_CHANGED) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/Core/Z3D_PtrBase.h"
+#include "Game/Z3D_DetachedWidgets.h"
 #include "Gui/Z3D_GroupBox.h"
 
 #include <vector>
@@ -107,6 +108,8 @@ public:
     ColorSelector* getColorSelector(int i) const { return m_colors[i]; }
     const PlaneGroup& getPlaneGroup(int i) const { return m_planes[i]; }
     const std::vector<GUI::TreeItem*>& getItems() const { return m_items; }
+    // Frees the tree items taken out since the last frame, then draws the box.
+    void draw(float x, float y, float depth) override;
 
 private:
     GUI::Button* glyphButton(GUI::Widget* parent, float x, float y, const Rect& glyph, const char* hint);
@@ -126,6 +129,8 @@ private:
     SceneView* m_sceneView;
     SharedPtr<Node> m_node;
     std::vector<GUI::TreeItem*> m_items;
+    // Tree items taken out by the Delete key or button, freed at the next frame.
+    DetachedWidgets m_detached;
     bool m_filling = false;
 
     GUI::TabControl* m_tabs = nullptr;

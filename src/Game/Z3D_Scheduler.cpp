@@ -216,9 +216,12 @@ void Scheduler::onMouseMove(GUI::MouseEvent& event)
                 notify(EVENT_SCHEDULER_CHANGED);
             } else {
                 m_dragTime = m_slider->xToTime(x);
-                const float delta = m_dragTime - m_pressTime;
-                item->setTimes(std::clamp(m_startAtPress + delta, m_minTime, m_maxTime),
-                               std::clamp(m_stopAtPress + delta, m_minTime, m_maxTime));
+                // The item moves as a whole and keeps its length: the move stops where one end
+                // reaches the range. An item longer than its range does not move.
+                const float lowest = m_minTime - m_startAtPress;
+                const float highest = m_maxTime - m_stopAtPress;
+                const float delta = lowest <= highest ? std::clamp(m_dragTime - m_pressTime, lowest, highest) : 0.0f;
+                item->setTimes(m_startAtPress + delta, m_stopAtPress + delta);
                 notify(EVENT_SCHEDULER_CHANGED);
             }
         }
@@ -234,28 +237,67 @@ void Scheduler::onMouseMove(GUI::MouseEvent& event)
     }
 }
 
-void Scheduler::resolveOverlaps(TimeSpan* item)
+float Scheduler::snapWithin(float time, float lowest, float highest) const
+{
+    if (!m_timeline->isSnapping() || !(lowest <= highest)) {
+        return time;
+    }
+    const float snapped = snap(time);
+    if (lowest <= snapped && snapped <= highest) {
+        return snapped;
+    }
+    // The beat on the other side of the time, snapped again so that it lands on the beat exactly.
+    const float other = snap(snapped < time ? snapped + beatLength() : snapped - beatLength());
+    if (lowest <= other && other <= highest) {
+        return other;
+    }
+    return std::clamp(time, lowest, highest);
+}
+
+TimeSpan* Scheduler::firstOverlapping(TimeSpan* item)
 {
     LayerBase* layer = getLayer();
-    // Every shift moves the item's start forward onto another item's stop, so each other item
-    // causes at most one shift. A shift of zero (a zero-length item ending where another stops)
-    // counts as resolved: it would never end.
-    const int n = layer->getNumItems();
-    for (int round = 0; round <= n; ++round) {
-        TimeSpan* blocker = nullptr;
-        for (int i = 0; i < n; ++i) {
-            TimeSpan* other = layer->getItem(i);
-            if (other != item && spansOverlap(*item, *other) && other->getStopTime() > item->getStartTime()) {
-                blocker = other;
-                break;
-            }
+    for (int i = 0, n = layer->getNumItems(); i < n; ++i) {
+        TimeSpan* other = layer->getItem(i);
+        if (other != item && spansOverlap(*item, *other)) {
+            return other;
         }
-        if (!blocker) {
-            return;
-        }
-        const float shift = blocker->getStopTime() - item->getStartTime();
-        item->setTimes(item->getStartTime() + shift, item->getStopTime() + shift);
     }
+    return nullptr;
+}
+
+void Scheduler::resolveOverlaps(TimeSpan* item)
+{
+    const float start = item->getStartTime();
+    const float stop = item->getStopTime();
+    const int n = getLayer()->getNumItems();
+    // Each shift puts one end of the item onto an end of another item, always the same way, so
+    // every other item causes at most one shift.
+    auto shiftWhileOverlapping = [&](bool forward) {
+        for (int round = 0; round <= n; ++round) {
+            TimeSpan* blocker = firstOverlapping(item);
+            if (!blocker) {
+                return true;
+            }
+            const float shift = forward ? blocker->getStopTime() - item->getStartTime()
+                                        : blocker->getStartTime() - item->getStopTime();
+            if (forward ? !(shift > 0.0f) : !(shift < 0.0f)) {
+                return false;
+            }
+            item->setTimes(item->getStartTime() + shift, item->getStopTime() + shift);
+        }
+        return firstOverlapping(item) == nullptr;
+    };
+    // Right after the item it was dropped on; where that leaves the range, right before it; and
+    // where neither fits, back where the move began.
+    if (shiftWhileOverlapping(true) && item->getStopTime() <= m_maxTime) {
+        return;
+    }
+    item->setTimes(start, stop);
+    if (shiftWhileOverlapping(false) && item->getStartTime() >= m_minTime) {
+        return;
+    }
+    item->setTimes(m_startAtPress, m_stopAtPress);
 }
 
 void Scheduler::finishCreating()
@@ -281,11 +323,9 @@ void Scheduler::finishCreating()
             b = m_pressTime + MIN_LENGTH;
         }
     }
-    a = snap(a);
-    b = snap(b);
-    if (b <= a) {
-        b = a + beatLength();
-    }
+    // Snapped ends stay inside the free stretch and half a second apart.
+    a = snapWithin(a, m_lowerLimit, m_upperLimit - MIN_LENGTH);
+    b = snapWithin(b, a + MIN_LENGTH, m_upperLimit);
     LayerBase* layer = getLayer();
     const int before = layer->getNumItems();
     runEditorAction([&] { createItem(a, b); });
@@ -306,19 +346,12 @@ void Scheduler::onMouseUp(GUI::MouseEvent&)
         return;
     }
     if (TimeSpan* item = selected()) {
+        // A snapped edge keeps the limits of the drag: off the neighbours, half a second long.
         if (m_resizingStart) {
-            float start = snap(item->getStartTime());
-            if (start >= item->getStopTime()) {
-                start = std::max(0.0f, item->getStopTime() - beatLength());
-            }
-            item->setTimes(start, item->getStopTime());
+            item->setTimes(snapWithin(item->getStartTime(), m_lowerLimit, m_upperLimit), item->getStopTime());
             notify(EVENT_SCHEDULER_CHANGED);
         } else if (m_resizingStop) {
-            float stop = snap(item->getStopTime());
-            if (stop <= item->getStartTime()) {
-                stop = item->getStartTime() + beatLength();
-            }
-            item->setTimes(item->getStartTime(), stop);
+            item->setTimes(item->getStartTime(), snapWithin(item->getStopTime(), m_lowerLimit, m_upperLimit));
             notify(EVENT_SCHEDULER_CHANGED);
         } else {
             resolveOverlaps(item);

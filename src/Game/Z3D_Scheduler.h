@@ -86,8 +86,14 @@ protected:
 private:
     bool isLocked() const;
     float snap(float time) const;
-    // Snapped ends that coincide keep one beat (at the editor's BPM) of length.
+    // One beat at the editor's BPM (half a second without one).
     float beatLength() const;
+    // The snapped time when it lies in [lowest, highest], else the beat on the other side of the
+    // time when that one does, else the time clamped: snapping never pushes an edge onto a
+    // neighbour or below the shortest length. Unchanged without snapping or with crossed bounds.
+    float snapWithin(float time, float lowest, float highest) const;
+    TimeSpan* firstOverlapping(TimeSpan* item);
+    // Moves a dropped item off the items it overlaps, keeping it inside the time range.
     void resolveOverlaps(TimeSpan* item);
     void finishCreating();
 

@@ -31,6 +31,7 @@
 #include "zds/ZDS_Effect.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
+#include "zds/ZDS_Param.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,15 +354,49 @@ void TimelineEdit::loadTimeline()
 {
     EffectManager& manager = EffectManager::instance();
     const int layersBefore = manager.getNumLayers();
+    // The file's spectrum bindings replace the ones shown; these come back if the file fails.
+    struct Bound
+    {
+        FloatParam* param;
+        float min, max, frequency;
+    };
+    std::vector<Bound> bound;
+    for (int i = 0; i < manager.getNumSpectrumBindings(); ++i) {
+        const SpectrumBinding* binding = manager.getSpectrumBinding(i);
+        bound.push_back({binding->getParam(), binding->getMin(), binding->getMax(), binding->getFrequency()});
+    }
+    for (const Bound& b : bound) {
+        b.param->unbindSpectrum();
+    }
     try {
         manager.load(m_fileName->getText());
     } catch (...) {
-        // A file that fails part-way leaves none of its layers behind.
+        // A file that fails part-way leaves none of its layers or bindings behind.
         while (manager.getNumLayers() > layersBefore) {
             manager.destroyLayer(manager.getLayer(manager.getNumLayers() - 1));
         }
+        while (manager.getNumSpectrumBindings() > 0) {
+            manager.getSpectrumBinding(0)->getParam()->unbindSpectrum();
+        }
+        for (const Bound& b : bound) {
+            b.param->bindSpectrum(b.min, b.max, b.frequency);
+        }
         throw;
     }
+    // The file replaces the timeline shown: the earlier layers go, and every layer read gets its
+    // row.
+    const std::vector<EffectLayerEdit*> oldRows = m_rows;
+    for (EffectLayerEdit* row : oldRows) {
+        removeRow(row);
+    }
+    for (int i = 0; i < layersBefore; ++i) {
+        manager.destroyLayer(manager.getLayer(0));
+    }
+    checkInterpolationEdit();
+    for (int i = 0; i < manager.getNumLayers(); ++i) {
+        addLayerRow(manager.getLayer(i));
+    }
+    updateHighlights();
 }
 
 void TimelineEdit::draw(float, float, float)

@@ -39,6 +39,7 @@
 #include "Game/Z3D_ValueEdits.h"
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_CheckBox.h"
+#include "Gui/Z3D_ComboBox.h"
 #include "Gui/Z3D_EditBox.h"
 #include "Gui/Z3D_GroupBox.h"
 #include "Gui/Z3D_GuiController.h"
@@ -208,11 +209,15 @@ protected:
         layer->addEvent(&sceneEffect(), 0, 100);
         layer->reset(1);
 
+        sizeRoot();
         editor.reset(new Editor());
         editor->getSceneView()->setScene(scene);
         nodes = editor->getNodeEdit();
         materials = editor->getMaterialEdit();
     }
+
+    // The root's size when the editor is built (the display's by default).
+    virtual void sizeRoot() {}
 
     void TearDown() override
     {
@@ -814,6 +819,223 @@ TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
     EXPECT_FALSE(logLinesSince(materialMark).empty());
     EXPECT_EQ(readBytes("RedMtl"), materialBefore);
     frame();
+}
+
+// --- Driven by mouse and keys at 1280 x 960 ---------------------------------------------------
+
+class EditorByMouseTest : public EditorShellTest
+{
+protected:
+    void sizeRoot() override
+    {
+        root->setBounds(GUI::Pixels(0), GUI::Pixels(0), GUI::Pixels(1280), GUI::Pixels(960));
+    }
+
+    // The widget under a root point, as the controller finds it.
+    GUI::Widget* widgetAt(const GVector2<float>& at) const
+    {
+        float x = 0, y = 0;
+        return root->findWidgetAt(at.x, at.y, x, y);
+    }
+
+    static bool within(const GUI::Widget* part, const GUI::Widget* widget)
+    {
+        for (const GUI::Widget* w = part; w; w = w->getParent() == w ? nullptr : w->getParent()) {
+            if (w == widget) return true;
+        }
+        return false;
+    }
+
+    // Clicks the widget at (dx, dy) inside it (its middle by default); the click must reach it or
+    // one of its parts.
+    void clickOn(GUI::Widget* widget, float dx = -1.0f, float dy = -1.0f)
+    {
+        const GVector2<float> at = widget->pointToRoot(
+            GVector2<float>(dx < 0 ? widget->getWidth() / 2 : dx, dy < 0 ? widget->getHeight() / 2 : dy));
+        ASSERT_TRUE(within(widgetAt(at), widget)) << widget->getTypeName() << " at " << at.x << ", " << at.y
+                                                  << " is covered by " << widgetAt(at)->getTypeName();
+        click(at.x, at.y);
+    }
+
+    // Opens the group box of the stack captioned so, by a click on its caption.
+    void openBox(const std::string& caption)
+    {
+        GUI::Widget* stack = editor->getGroupboxStack();
+        for (int i = 0; i < stack->getChildCount(); ++i) {
+            auto* box = dynamic_cast<GUI::GroupBox*>(stack->getChild(i));
+            if (box && box->getCaption() == caption) {
+                clickOn(box, 20.0f, 5.0f);
+                return;
+            }
+        }
+        FAIL() << caption;
+    }
+};
+
+// The row of a list whose caption it is.
+GUI::Widget* rowNamed(GUI::ListBox* list, const std::string& caption)
+{
+    for (int i = 0; i < list->itemCount(); ++i) {
+        auto* label = dynamic_cast<GUI::Label*>(list->getItem(i));
+        if (label && label->getCaption() == caption) return list->getItem(i);
+    }
+    return nullptr;
+}
+
+std::vector<std::string> rowCaptions(GUI::ListBox* list)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < list->itemCount(); ++i) {
+        auto* label = dynamic_cast<GUI::Label*>(list->getItem(i));
+        captions.push_back(label ? label->getCaption() : "?");
+    }
+    return captions;
+}
+
+int countLines(const std::vector<std::string>& lines, const std::string& part)
+{
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A selected material row, then the scene changes under the panel (as a timeline event that
+// shows another scene does): nothing fails, the list shows the new scene's materials, and a
+// click on one of them shows it.
+TEST_F(EditorByMouseTest, TheMaterialPanelSurvivesASceneChangeWithARowSelected)
+{
+    SharedPtr<Scene> other = SceneManager::instance().createScene("OtherScene");
+    SharedPtr<Material> slate = other->getMaterialManager()->createMaterial("SlateMtl");
+    slate->setBlendMode(BLENDMODE_ADD);
+    openBox("Material");
+    clickOn(rowNamed(materials->getMaterialList(), "GreenMtl"));
+    ASSERT_EQ(materials->getMaterial().get(), scene->getMaterialManager()->lookup("GreenMtl").get());
+
+    const std::size_t mark = logLineCount();
+    editor->getSceneView()->setScene(other);
+    EXPECT_EQ(countLines(logLinesSince(mark), "[ERROR]"), 0);
+    EXPECT_EQ(rowCaptions(materials->getMaterialList()), (std::vector<std::string>{"Default", "SlateMtl"}));
+    // (The controller ignores a move to where the mouse already is: the new row under the
+    // resting mouse is entered by a move.)
+    moveTo(0, 0);
+    clickOn(rowNamed(materials->getMaterialList(), "SlateMtl"));
+    EXPECT_EQ(materials->getMaterial().get(), slate.get());
+    EXPECT_EQ(materials->getBlendList()->getSelectedIndex(), int(BLENDMODE_ADD));
+
+    // Back and forth once more with a row selected: still no failure.
+    editor->getSceneView()->setScene(scene);
+    editor->getSceneView()->setScene(other);
+    editor->getSceneView()->setScene(scene);
+    EXPECT_EQ(countLines(logLinesSince(mark), "[ERROR]"), 0);
+    EXPECT_EQ(rowCaptions(materials->getMaterialList()), (std::vector<std::string>{"Default", "GreenMtl", "RedMtl"}));
+}
+
+// The Render page: the shader combo box lies over the two check boxes (70 px tall) but takes
+// clicks there only while its list is open.
+TEST_F(EditorByMouseTest, TransparentAndDebugTakeTheirClicksUnderTheClosedShaderList)
+{
+    openBox("Material");
+    GUI::TabControl* tabs = materials->getTabs();
+    for (int i = 0; i < tabs->getTabCount(); ++i) {
+        if (tabs->getTabButton(i)->getCaption() == "Render") clickOn(tabs->getTabButton(i));
+    }
+    for (GUI::CheckBox* box : {materials->getTransparentBox(), materials->getDebugBox()}) {
+        ASSERT_FALSE(box->isChecked());
+        clickOn(box, 5.0f, 7.0f);
+        EXPECT_TRUE(box->isChecked()) << box->getCaption();
+    }
+    // Open, the list takes the clicks over the boxes: its second row picks "Basic".
+    GUI::ComboBox* shader = materials->getShaderCombo();
+    clickOn(shader->getButton());
+    ASSERT_TRUE(shader->getListBox()->isVisible());
+    clickOn(shader->getListBox()->getItem(1), 5.0f, 7.0f);
+    EXPECT_EQ(shader->getEditBox()->getText(), "Basic");
+    EXPECT_FALSE(shader->getListBox()->isVisible());
+    EXPECT_TRUE(materials->getTransparentBox()->isChecked());
+    EXPECT_TRUE(materials->getDebugBox()->isChecked());
+}
+
+// Add refuses names that would fail later: empty, taken, or leading out of the materials
+// folder. Each refusal is reported and leaves the list and the manager as they were; a good
+// name makes a material that draws.
+TEST_F(EditorByMouseTest, AddRefusesEmptyTakenAndEscapingNamesAndItsMaterialDraws)
+{
+    openBox("Material");
+    struct Case
+    {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "A new material needs a name"},
+        {"RedMtl", "A material named 'RedMtl' exists already"},
+        {"../x.xml", "Material name '../x.xml' leaves the materials folder"},
+        {"/tmp/x.xml", "Material name '/tmp/x.xml' leaves the materials folder"},
+        {"mats\\..\\..\\x.xml", "leaves the materials folder"},
+    };
+    const std::vector<std::string> before = rowCaptions(materials->getMaterialList());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        materials->getNameBox()->setText(c.name);
+        const std::size_t mark = logLineCount();
+        clickOn(materials->getAddButton());
+        EXPECT_EQ(countLines(logLinesSince(mark), c.message), 1);
+        EXPECT_EQ(rowCaptions(materials->getMaterialList()), before);
+    }
+    EXPECT_EQ(scene->getMaterialManager()->lookup("RedMtl").get(), a1->getMaterial());
+    EXPECT_TRUE(scene->getMaterialManager()->lookup("../x.xml").isNull());
+
+    materials->getNameBox()->setText("Stone");
+    clickOn(materials->getAddButton());
+    ASSERT_NE(rowNamed(materials->getMaterialList(), "Stone"), nullptr);
+    SharedPtr<Material> stoneMaterial = scene->getMaterialManager()->lookup("Stone");
+    ASSERT_TRUE(stoneMaterial.isValid());
+    stoneMaterial->setAmbientColor(Color4(1, 1, 0, 1));
+    a1->setMaterial(stoneMaterial);
+    const std::size_t mark = logLineCount();
+    editor->toggle();
+    const std::vector<std::uint32_t> pixels = frame();
+    EXPECT_EQ(countLines(logLinesSince(mark), "Exception"), 0);
+    // The cube in the middle of the picture shows the new material's colour.
+    const std::uint32_t middle = pixels[std::size_t(kDisplayHeight / 2 * kDisplayWidth + kDisplayWidth / 2)];
+    EXPECT_TRUE(near(middle, 0xFFFF00)) << std::hex << middle;
+}
+
+// Save writes a material under its name, exactly; a name leading out of the folder (as a scene
+// file can bring) is refused with a message and writes nothing.
+TEST_F(EditorByMouseTest, SaveRefusesAMaterialNameThatLeavesTheFolder)
+{
+    fs::remove("../escape.xml");
+    scene->getMaterialManager()->createMaterial("../escape.xml");
+    // Shown again, the scene lists the new name.
+    editor->getSceneView()->setScene(SharedPtr<Scene>());
+    editor->getSceneView()->setScene(scene);
+    openBox("Material");
+    clickOn(rowNamed(materials->getMaterialList(), "../escape.xml"));
+    const std::size_t mark = logLineCount();
+    clickOn(materials->getSaveButton());
+    EXPECT_FALSE(fs::exists("../escape.xml"));
+    EXPECT_EQ(countLines(logLinesSince(mark), "Material name '../escape.xml' leaves the materials folder"), 1);
+}
+
+// One click on the node editor's Save writes the scene file once; the node editor hears of a
+// scene change once (it registers itself with the scene view, and only itself).
+TEST_F(EditorByMouseTest, NodeSaveWritesOncePerClickAndTheNodeEditorObservesOnce)
+{
+    GUI::Button* save = nodes->getSaveButton();
+    if (!within(widgetAt(save->pointToRoot(GVector2<float>(5, 5))), save)) openBox("Scene Graph");
+    const std::size_t mark = logLineCount();
+    clickOn(save);
+    EXPECT_EQ(countLines(logLinesSince(mark), "Serializing scene objects"), 1);
+    EXPECT_TRUE(fs::is_regular_file("EditScene"));
+
+    // Taken off the scene view's list once, the node editor no longer follows the scene.
+    editor->getSceneView()->removeObserver(nodes);
+    SharedPtr<Scene> other = SceneManager::instance().createScene("OtherScene");
+    editor->getSceneView()->setScene(other);
+    ASSERT_NE(nodes->getTree()->getRoot(), nullptr);
+    EXPECT_EQ(nodes->getTree()->getRoot()->getCaption(), scene->root()->getName());
+    editor->getSceneView()->addObserver(nodes);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Base/Z3D_KeyCodes.h"
 #include "Game/Z3D_InterpolationEdit.h"
+#include "Game/Z3D_TimeAxis.h"
 #include "Game/Z3D_ValueEdits.h"
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_CheckBox.h"
@@ -82,17 +83,63 @@ TEST_F(SchedulerTest, AnItemDroppedOntoItsNeighbourLandsRightAfterIt)
     EXPECT_EQ(event(1)->getStartTime(), 5.0f);
 }
 
-TEST_F(SchedulerTest, DraggingPastTimeZeroShortensTheItem)
+// A moved item keeps its length: at time 0 the move stops as a whole.
+TEST_F(SchedulerTest, DraggingPastTimeZeroStopsTheItemAtZero)
 {
     layer->addEvent(&flare(), 2.0f, 4.0f);
     buildPage();
     Game::Scheduler* s = strip(0);
     const float x0 = xOf(s, 3.0f);
-    const float pressTime = timeAt(s, x0);
     const float x1 = xOf(s, 0.0f) - 40.0f;  // left of the strip: the axis reads 0
-    drag(x0, yOf(s), x1, yOf(s));
+    press(x0, yOf(s));
+    moveTo(x1, yOf(s));
     EXPECT_EQ(event(0)->getStartTime(), 0.0f);
-    EXPECT_NEAR(event(0)->getStopTime(), 4.0f - pressTime, 1e-4f);
+    EXPECT_EQ(event(0)->getStopTime(), 2.0f);
+    release(x1, yOf(s));
+    EXPECT_EQ(event(0)->getStartTime(), 0.0f);
+    EXPECT_EQ(event(0)->getStopTime(), 2.0f);
+}
+
+// At 120 BPM a snapped edge or a snapped new item takes the beat that keeps it off its
+// neighbour: 10.0 would reach into the item before (stopping at 10.1), 13.5 into the one after
+// (starting at 13.4).
+TEST_F(SchedulerTest, SnappingNeverMakesAnOverlap)
+{
+    layer->addEvent(&flare(), 8.0f, 10.1f);
+    layer->addEvent(&tunnel(), 11.0f, 12.0f);
+    layer->addEvent(&flare(), 13.4f, 14.5f);
+    buildPage();
+    click(page->getSecsButton()->pointToRoot({1, 1}).x, page->getSecsButton()->pointToRoot({1, 1}).y);
+    page->getBpmField()->setText("120");
+    page->getSnapBox()->setChecked(true);
+    const GVector2<float> zoom = page->getZoomButton()->pointToRoot({5, 5});
+    click(zoom.x, zoom.y);
+    ASSERT_EQ(slider->getSpan(), 15.0f);
+    Game::Scheduler* s = strip(0);
+
+    // The start edge of [11, 12] dragged onto the item before: its limit is 10.1.
+    click(xOf(s, 11.5f), yOf(s));
+    ASSERT_EQ(s->getSelectedItem(), event(1));
+    press(xOf(s, 11.0f) - 1.0f, yOf(s));
+    ASSERT_TRUE(s->isResizingStart());
+    moveTo(xOf(s, 9.0f), yOf(s));
+    release(xOf(s, 9.0f), yOf(s));
+    EXPECT_FLOAT_EQ(event(1)->getStartTime(), 10.5f);
+    EXPECT_EQ(event(1)->getStopTime(), 12.0f);
+
+    // A click half a second before the item at 13.4 makes a new item; its snapped ends stay
+    // between the items around it.
+    selectEffect(tunnel());
+    click(xOf(s, 12.9f), yOf(s));
+    ASSERT_EQ(layer->getNumEvents(), 4);
+    EXPECT_FLOAT_EQ(event(3)->getStartTime(), 12.5f);
+    EXPECT_FLOAT_EQ(event(3)->getStopTime(), 13.0f);
+
+    for (int i = 0; i < layer->getNumEvents(); ++i) {
+        for (int j = i + 1; j < layer->getNumEvents(); ++j) {
+            EXPECT_FALSE(Game::spansOverlap(*event(i), *event(j))) << i << " " << j;
+        }
+    }
 }
 
 TEST_F(SchedulerTest, ResizedEdgesSnapToTheBeatAt120Bpm)
@@ -210,9 +257,9 @@ TEST_F(SchedulerTest, TheCursorShowsTheEdgesOfTheSelectedItem)
     EXPECT_EQ(s->getCursor(), GUI::Cursor::shared(GUI::CURSOR_SIZEWE));
 }
 
-// An item clamped to a zero length where another item stops shifts by nothing: the release must
-// still end, the item staying where it is.
-TEST_F(SchedulerTest, AZeroLengthItemBesideAnotherReleasesAndEnds)
+// Dragged past the end of the range onto the last item, an item keeps its length: there is no
+// room after that item, so it lands right before it.
+TEST_F(SchedulerTest, AnItemDroppedOnTheLastItemAtTheRangesEndLandsBeforeIt)
 {
     layer->addEvent(&flare(), 295.0f, 300.0f);
     layer->addEvent(&tunnel(), 250.0f, 251.0f);
@@ -221,8 +268,9 @@ TEST_F(SchedulerTest, AZeroLengthItemBesideAnotherReleasesAndEnds)
     ASSERT_EQ(slider->getStartTime(), 250.0f);
     Game::Scheduler* s = strip(0);
     drag(xOf(s, 250.5f), yOf(s), 790.0f, yOf(s));
-    EXPECT_EQ(event(1)->getStartTime(), 300.0f);
-    EXPECT_EQ(event(1)->getStopTime(), 300.0f);
+    EXPECT_EQ(event(1)->getStartTime(), 294.0f);
+    EXPECT_EQ(event(1)->getStopTime(), 295.0f);
+    EXPECT_EQ(event(0)->getStartTime(), 295.0f);
     EXPECT_FALSE(s->isPressed());
 }
 
@@ -279,9 +327,10 @@ TEST_F(SubLayerTest, ASelectedEventBoundsItsSubLayersMoves)
     click(xOf(strip(0), 6.0f), yOf(strip(0)));
     EXPECT_EQ(sub()->getMinTime(), 2.0f);
     EXPECT_EQ(sub()->getMaxTime(), 12.0f);
+    // Dragged past the event's end, the interpolation stops there whole.
     drag(xOf(sub(), 4.5f), yOf(sub()), xOf(sub(), 40.0f), yOf(sub()));
+    EXPECT_EQ(subLayer->getInterpolation(0)->getStartTime(), 11.0f);
     EXPECT_EQ(subLayer->getInterpolation(0)->getStopTime(), 12.0f);
-    EXPECT_EQ(subLayer->getInterpolation(0)->getStartTime(), 12.0f);
 }
 
 TEST_F(SubLayerTest, DoubleClickOpensTheInterpolationEditorAndDeletingClosesIt)

@@ -270,12 +270,45 @@ TEST_F(TimelinePageTest, SaveByTheButtonAndLoadBackGiveTheSameTimeline)
     ASSERT_EQ(back->getSubLayer(0)->getNumInterpolations(), 2);
     EXPECT_EQ(back->getSubLayer(0)->getInterpolation(1)->getType(), int(INTERPOLATION_SMOOTH));
     EXPECT_FALSE(manager->getLayer(1)->isActive());
-    // Loading adds layers without rows.
-    EXPECT_EQ(page->getRowCount(), 0);
+    // Every layer read has its row.
+    ASSERT_EQ(page->getRowCount(), 2);
+    EXPECT_EQ(page->getRow(0)->getEffectLayer(), manager->getLayer(0));
+    EXPECT_EQ(page->getRow(1)->getEffectLayer(), manager->getLayer(1));
     // Everything read back writes the same file again.
     page->getFileNameField()->setText("again.xml");
     ctrlKey(KEY_S);
     EXPECT_EQ(readFile("again.xml"), saved);
+}
+
+// Load replaces the timeline shown: what was there before goes, each layer read gets its row, and
+// the next Save writes the file as it was read, however often it is loaded.
+TEST_F(TimelinePageTest, LoadReplacesTheTimelineShownAndRebuildsItsRows)
+{
+    makeTimeline(*manager);
+    buildPage();
+    page->getFileNameField()->setText("saved.xml");
+    clickOn(page->getSaveButton());
+    const std::string saved = readFile("saved.xml");
+
+    // Changed after the save: a layer more, and another parameter bound to the spectrum.
+    clickOn(page->getAddLayerButton());
+    flare().findParam("Speed")->asFloat()->bindSpectrum(0.0f, 1.0f, 50.0f);
+    ASSERT_EQ(manager->getNumLayers(), 3);
+    ASSERT_EQ(page->getRowCount(), 3);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        clickOn(page->getLoadButton());
+        ASSERT_EQ(manager->getNumLayers(), 2);
+        ASSERT_EQ(page->getRowCount(), 2);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(page->getRow(i)->getEffectLayer(), manager->getLayer(i));
+        EXPECT_EQ(manager->getNumSpectrumBindings(), 1);
+        EXPECT_EQ(flare().findParam("Speed")->asFloat()->getSpectrumBinding(), nullptr);
+        clickOn(page->getSaveButton());
+        EXPECT_EQ(readFile("saved.xml"), saved);
+    }
+    // The rows are the page's own: selecting an event on the first one still works.
+    click(xOf(strip(0), 2.0f), yOf(strip(0)));
+    EXPECT_EQ(strip(0)->getSelectedItem(), manager->getLayer(0)->getEvent(0));
 }
 
 TEST_F(TimelinePageTest, AFailedSaveLeavesTheOldFileByteForByte)
@@ -303,6 +336,7 @@ TEST_F(TimelinePageTest, AFailedSaveLeavesTheOldFileByteForByte)
 TEST_F(TimelinePageTest, AFailedLoadLeavesTheTimelineAsItWas)
 {
     manager->createLayer("Kept");
+    flare().findParam("Glow")->asFloat()->bindSpectrum(0.25f, 4.0f, 86.0f);
     buildPage();
     {
         std::ofstream bad("bad.xml");
@@ -315,6 +349,10 @@ TEST_F(TimelinePageTest, AFailedLoadLeavesTheTimelineAsItWas)
     ASSERT_EQ(manager->getNumLayers(), 1);
     EXPECT_EQ(manager->getLayer(0)->getName(), "Kept");
     EXPECT_EQ(log.countContaining("[ERROR] Exception: "), 1);
+    EXPECT_EQ(page->getRowCount(), 1);
+    ASSERT_EQ(manager->getNumSpectrumBindings(), 1);
+    EXPECT_EQ(manager->getSpectrumBinding(0)->getParam(), flare().findParam("Glow"));
+    EXPECT_EQ(manager->getSpectrumBinding(0)->getMax(), 4.0f);
 }
 
 }  // namespace

@@ -193,9 +193,13 @@ void Material::deserialize(Deserializer& d)
     d.readValue("Shininess", m_shininess);
     for (const MapKey& map : kMapKeys) {
         if (d.hasElement(map.key)) {
-            // A role without a layer has nothing to read into.
-            TextureLayer& layer = *m_layers[map.slot];
-            d.read(map.key, layer);
+            // A role the material holds no layer for (opacity, refraction, displacement on a new
+            // material) gets one: every map element the writer writes reads back.
+            if (m_layers[map.slot].isNull()) {
+                const std::string key = map.key;
+                m_layers[map.slot].reset(new TextureLayer(key.substr(0, key.size() - 3)));
+            }
+            d.read(map.key, *m_layers[map.slot]);
         }
     }
     d.readVector4("BumpTexMatrixS", m_bumpTexMatrixS);

@@ -22,7 +22,7 @@ ShaderManager& shaderManager()
 
 MaterialManager::MaterialManager() : Manager("MaterialManager"), m_listedFolder('/')
 {
-    m_defaultMaterial = createMaterial("Default");
+    m_defaultMaterial = makeMaterial("Default");
     shaderManager().registerMaterial(*m_defaultMaterial);
 }
 
@@ -32,7 +32,7 @@ MaterialManager::~MaterialManager()
     m_cache.clear();
 }
 
-SharedPtr<Material> MaterialManager::createMaterial(const std::string& name)
+SharedPtr<Material> MaterialManager::makeMaterial(const std::string& name)
 {
     logMessage("MaterialManager is creating material: " + name);
     SharedPtr<Material> material(new Material(name));
@@ -42,9 +42,17 @@ SharedPtr<Material> MaterialManager::createMaterial(const std::string& name)
     return material;
 }
 
+SharedPtr<Material> MaterialManager::createMaterial(const std::string& name)
+{
+    // A material made here is drawn as it is: it gets its pairs at once.
+    SharedPtr<Material> material = makeMaterial(name);
+    shaderManager().registerMaterial(*material);
+    return material;
+}
+
 SharedPtr<Material> MaterialManager::getMaterial(const std::string& name)
 {
-    SharedPtr<Material> material = createMaterial(name);
+    SharedPtr<Material> material = makeMaterial(name);
     std::unique_ptr<std::ifstream> stream = open(name);
     if (stream && stream->good()) {
         logMessage("Reading material file: " + name);
@@ -123,7 +131,7 @@ void MaterialManager::deserialize(Deserializer& d)
     for (int i = 0; d.enter("Material", i); ++i) {
         std::string name;
         d.attribute("Name", name);
-        SharedPtr<Material> material = createMaterial(name);
+        SharedPtr<Material> material = makeMaterial(name);
         try {
             material->deserialize(d);
         } catch (...) {

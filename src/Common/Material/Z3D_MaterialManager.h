@@ -22,7 +22,8 @@ public:
     MaterialManager();
     ~MaterialManager() override;
 
-    // A new material with default fields, cached when the name is not empty (and free).
+    // A new material with default fields and its shader pairs, so that it can be drawn as it is;
+    // cached when the name is not empty (and free).
     SharedPtr<Material> createMaterial(const std::string& name);
     // Always a new material: created, read from the file of that name when it opens, then
     // given its shader pairs. The cache keeps the first material of a name.
@@ -48,6 +49,10 @@ public:
     void deserialize(Deserializer& d);
 
 private:
+    // Logs, creates and caches the material (unless its name is empty), without shader pairs:
+    // the readers build those once the material's maps are known.
+    SharedPtr<Material> makeMaterial(const std::string& name);
+
     std::map<std::string, SharedPtr<Material>> m_cache;
     SharedPtr<Material> m_defaultMaterial;
     // The folder loadDirectory is listing.

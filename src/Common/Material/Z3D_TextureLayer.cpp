@@ -71,6 +71,11 @@ void TextureLayer::serialize(Serializer& s)
 
 void TextureLayer::deserialize(Deserializer& d)
 {
+    // The name the writer wrote; an element without one keeps the layer's.
+    std::string name;
+    if (d.attribute("Name", name)) {
+        setName(name);
+    }
     if (d.enter("Texture")) {
         try {
             std::string name;

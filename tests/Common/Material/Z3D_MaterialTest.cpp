@@ -191,8 +191,14 @@ TEST_F(MaterialTest, ReadingFallsBackOnAbsentAndUnknownTexts)
     EXPECT_EQ(layered.getDiffuseLayer()->getAddressModeU(), TEXTUREADDRESS_WRAP);
     EXPECT_EQ(layered.getDiffuseLayer()->getAddressModeW(), TEXTUREADDRESS_MIRROR);
 
-    Material noOpacity("O");
-    EXPECT_THROW(read("<Material><OpacityMap/></Material>", "Material", noOpacity), NullPointerException);
+    // A map element for a role the material has no layer for reads into a new layer of that role.
+    Material opacity("O");
+    ASSERT_TRUE(opacity.getOpacityLayer().isNull());
+    read("<Material><OpacityMap Name=\"Mask\"><MagFilter>point</MagFilter></OpacityMap></Material>", "Material",
+         opacity);
+    ASSERT_FALSE(opacity.getOpacityLayer().isNull());
+    EXPECT_EQ(opacity.getOpacityLayer()->getName(), "Mask");
+    EXPECT_EQ(opacity.getOpacityLayer()->getMagFilter(), TEXTUREFILTER_POINT);
 }
 
 TEST(TextureLayerKeywords, FilterAndAddressTextsBothWays)
@@ -323,6 +329,63 @@ TEST_F(MaterialManagerTest, GetMaterialReadsTheFileEveryTime)
     EXPECT_FALSE(missing->getAmbientShader().isNull());
 }
 
+// A material file with every element kind (all eight map roles, named layers, a texture, every
+// filter and address setting, the colours, the eight rows and every mode away from its default):
+// saved, read by the manager as a material file, and saved again gives the same bytes.
+TEST_F(MaterialManagerTest, AMaterialFileComesBackEqualAfterSaveLoadSave)
+{
+    shaders->loadShaders();
+    SharedPtr<Texture2D> wall = textures->create2D("wall.png", 4, 4);
+    Material source("Full");
+    source.setShader("Overlay");
+    source.setAmbientColor(0.5f, 0.25f, 0.125f, 0.75f);
+    source.setDiffuseColor(0.0625f, 1.0f, 0.5f, 0.25f);
+    source.setSpecularColor(2.0f, 0.375f, 0.0f, 1.0f);
+    source.setShininess(42.5f);
+    source.setOpacityLayer(SharedPtr<TextureLayer>(new TextureLayer("Mask")));
+    source.setRefractionLayer(SharedPtr<TextureLayer>(new TextureLayer("Glass")));
+    source.setDisplacementLayer(SharedPtr<TextureLayer>(new TextureLayer("Height")));
+    source.getDiffuseLayer()->setName("Stones");
+    source.getDiffuseLayer()->setTexture(wall);
+    const TextureFilter filters[] = {TEXTUREFILTER_NONE, TEXTUREFILTER_POINT, TEXTUREFILTER_ANISOTROPIC,
+                                     TEXTUREFILTER_FLATCUBIC, TEXTUREFILTER_GAUSSIANCUBIC};
+    const TextureAddress addresses[] = {TEXTUREADDRESS_MIRROR, TEXTUREADDRESS_CLAMP, TEXTUREADDRESS_BORDER};
+    for (int slot = 0, k = 0; slot < 16; ++slot) {
+        SharedPtr<TextureLayer> layer = source.getLayer(slot);
+        if (layer.isNull()) continue;
+        layer->setMagFilter(filters[k % 5]);
+        layer->setMinFilter(filters[(k + 1) % 5]);
+        layer->setMipmapFilter(filters[(k + 2) % 5]);
+        layer->setAddressModeU(addresses[k % 3]);
+        layer->setAddressModeV(addresses[(k + 1) % 3]);
+        layer->setAddressModeW(addresses[(k + 2) % 3]);
+        ++k;
+    }
+    source.setBumpTexMatrix(Vector4(2, 0, 0, 0.5f), Vector4(0, 3, 0, 0.25f));
+    source.setAmbientTexMatrix(Vector4(1, 2, 3, 4), Vector4(5, 6, 7, 8));
+    source.setDiffuseTexMatrix(Vector4(-1, 0.5f, 0, 0), Vector4(0, -2, 0, 1));
+    source.setSpecularTexMatrix(Vector4(0.125f, 0, 0, 0), Vector4(0, 0.125f, 0, 0));
+    source.setTransparent();
+    source.setDepthBufferMode(DEPTHBUFFERMODE_READONLY);
+    source.setBlendMode(BLENDMODE_MUL);
+    source.setCullMode(CULLMODE_ACW);
+
+    const std::string first = write("Material", source);
+    for (const char* key : {"AmbientMap", "DiffuseMap", "SpecularMap", "OpacityMap", "NormalMap", "ReflectionMap",
+                            "RefractionMap", "DisplacementMap", "Texture"}) {
+        EXPECT_NE(first.find(std::string("<") + key), std::string::npos) << key;
+    }
+    std::ofstream("Full") << first;
+    MaterialManager manager;
+    SharedPtr<Material> back = manager.getMaterial("Full");
+    EXPECT_EQ(write("Material", *back), first);
+    EXPECT_EQ(back->getDiffuseLayer()->getTexture().get(), wall.get());
+    EXPECT_EQ(back->getDisplacementLayer()->getName(), "Height");
+    EXPECT_EQ(back->getRefractionLayer()->getAddressModeW(), source.getRefractionLayer()->getAddressModeW());
+    EXPECT_TRUE(back->isTransparent());
+    EXPECT_EQ(back->getCullMode(), CULLMODE_ACW);
+}
+
 TEST_F(MaterialManagerTest, LoadDirectoryReadsTheFilesItLists)
 {
     shaders->loadShaders();
@@ -359,7 +422,10 @@ TEST_F(MaterialManagerTest, SceneElementsRoundTripAndKeepTheFirstOfAName)
     SharedPtr<Material> zeta = manager.createMaterial("Zeta");
     zeta->setShader("Copy");
     manager.createMaterial("Alpha")->setShininess(3);
-    EXPECT_TRUE(zeta->getAmbientShader().isNull());  // created alone: no pairs
+    // Created alone (as the editor's Add does), it can be drawn: every pair is there.
+    EXPECT_FALSE(zeta->getAmbientShader().isNull());
+    EXPECT_FALSE(zeta->getShadowShader().isNull());
+    EXPECT_FALSE(zeta->getInteractionShader().isNull());
 
     std::ostringstream out;
     {
@@ -401,7 +467,13 @@ TEST_F(MaterialManagerTest, CacheOperationsLogAndClearKeepsTheDefault)
     EXPECT_EQ(manager.lookup("Rock").get(), rock.get());
     manager.removeMaterial(rock);
     manager.clear();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
+    // The shader manager's lines (the new material's pairs) are its own to pin.
+    std::vector<std::string> lines;
+    for (const std::string& line : log.lines) {
+        if (line.rfind("Building ", 0) != 0 && line.rfind("Defining macro", 0) != 0) lines.push_back(line);
+    }
+    EXPECT_FALSE(rock->getInteractionShader().isNull());
+    EXPECT_EQ(lines, (std::vector<std::string>{
                              "MaterialManager is creating material: Rock",
                              "Adding material: Rock to the material cache",
                              "Adding material: Rock to the material cache",
