@@ -386,6 +386,8 @@ void OggPlayerDX::unloadAll()
     }
 }
 
+double OggPlayerDX::getLength(int track) const { return getTrack(track).size / BYTES_PER_SECOND; }
+
 float* OggPlayerDX::getSpectrum(int track, int sizeCode)
 {
     assert(isLoaded(track) && "m_track[track].m_active");

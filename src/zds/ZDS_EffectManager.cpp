@@ -23,7 +23,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <locale>
 #include <memory>
+#include <sstream>
 
 namespace Zelk3D {
 
@@ -185,6 +188,21 @@ void EffectManager::stop()
 {
     getPlayer()->pause(0);
     m_playing = false;
+}
+
+void EffectManager::loadTrack(const std::string& fileName)
+{
+    OggPlayerBase* player = getPlayer();
+    player->load(0, fileName);
+    // The last frame at or before the end time reads the spectrum's window of 256 samples there.
+    const double length = player->getLength(0);
+    if (std::llround(length * 44100.0) < std::llround(double(m_endTime) * 44100.0) + 256) {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << "The show track " << fileName << " lasts " << length << " s and ends before the timeline, which ends at "
+             << m_endTime << " s";
+        throw GeneralException(text.str(), -1);
+    }
 }
 
 void EffectManager::seek(float time)
