@@ -383,12 +383,35 @@ void SubLayer::serialize(Serializer& s)
     }
     for (Sync* sync : m_syncs) {
         s.beginElement("Sync");
-        if (sync->getParam()) {
-            s.attribute("Param", sync->getParam()->getName());
+        if (Param* param = sync->getParam()) {
+            s.attribute("Param", param->getName());
+            // The parameter's effect as well, so that the sync reads back whole.
+            if (param->getEffect()) {
+                s.attribute("Effect", param->getEffect()->getName());
+            }
         }
         s.attribute("Time", sync->getTime());
         s.leave();
     }
+}
+
+Param* SubLayer::readSyncParam(Deserializer& d) const
+{
+    std::string name;
+    if (!d.attribute("Param", name)) {
+        return nullptr;
+    }
+    if (d.findAttribute("Effect")) {
+        Effect* effect = findEffectNamed(d);
+        return effect ? effect->findParam(name) : nullptr;
+    }
+    // Files that name the parameter alone: the parameter of that name this row drives.
+    for (Interpolation* interpolation : m_interpolations) {
+        if (interpolation->getParam() && interpolation->getParam()->getName() == name) {
+            return interpolation->getParam();
+        }
+    }
+    return nullptr;
 }
 
 void SubLayer::deserialize(Deserializer& d)
@@ -422,7 +445,7 @@ void SubLayer::deserialize(Deserializer& d)
         const ReadingAt at(ordinal("Sync", i));
         float time = 0.0f;
         readTimelineNumber(d, "Time", time);
-        m_syncs.push_back(new Sync(nullptr, time));
+        m_syncs.push_back(new Sync(readSyncParam(d), time));
         d.leave();
     }
 }

@@ -243,6 +243,10 @@ public:
     void deserialize(Deserializer& d);
 
 private:
+    // A sync's "Param" and "Effect": the named parameter of the named effect or, without an
+    // effect, of this row's interpolations; null when none is found.
+    Param* readSyncParam(Deserializer& d) const;
+
     EffectLayer* m_parent;
     std::vector<Interpolation*> m_interpolations;
     std::vector<Sync*> m_syncs;
