@@ -118,6 +118,14 @@ void Interpolation::serialize(Serializer& s)
         s.beginElement("Param");
         m_param->serialize(s);
         s.leave();
+    } else if (m_namesParam) {
+        s.beginElement("Param");
+        if (!m_paramEffect.empty()) {
+            s.attribute("Effect", m_paramEffect);
+        }
+        s.attribute("Name", m_paramName);
+        s.attribute("Type", paramTypeName());
+        s.leave();
     }
 }
 
@@ -127,6 +135,7 @@ void Interpolation::deserialize(Deserializer& d)
     readTimelineNumber(d, "StopTime", m_stopTime);
     checkTimelineSpan("The interpolation", m_startTime, m_stopTime);
     m_param = nullptr;
+    m_namesParam = false;
     if (d.enter("Param")) {
         std::string name;
         d.attribute("Name", name);
@@ -138,6 +147,12 @@ void Interpolation::deserialize(Deserializer& d)
             logMessage("Interpolation parameter " + name + " of effect " + m_param->getEffect()->getName() +
                        " is not of type " + paramTypeName() + "; the interpolation drives nothing");
             m_param = nullptr;
+        }
+        if (!m_param) {
+            m_namesParam = true;
+            m_paramName = name;
+            m_paramEffect.clear();
+            d.attribute("Effect", m_paramEffect);
         }
         d.leave();
     }
@@ -389,6 +404,11 @@ void SubLayer::serialize(Serializer& s)
             if (param->getEffect()) {
                 s.attribute("Effect", param->getEffect()->getName());
             }
+        } else if (!sync->getUnresolvedParamName().empty()) {
+            s.attribute("Param", sync->getUnresolvedParamName());
+            if (!sync->getUnresolvedParamEffect().empty()) {
+                s.attribute("Effect", sync->getUnresolvedParamEffect());
+            }
         }
         s.attribute("Time", sync->getTime());
         s.leave();
@@ -412,6 +432,18 @@ Param* SubLayer::readSyncParam(Deserializer& d) const
         }
     }
     return nullptr;
+}
+
+Sync SubLayer::readSync(Deserializer& d, float time) const
+{
+    Sync sync(readSyncParam(d), time);
+    std::string name;
+    if (!sync.getParam() && d.attribute("Param", name) && !name.empty()) {
+        std::string effect;
+        d.attribute("Effect", effect);
+        sync.setUnresolvedParam(name, effect);
+    }
+    return sync;
 }
 
 void SubLayer::deserialize(Deserializer& d)
@@ -445,7 +477,7 @@ void SubLayer::deserialize(Deserializer& d)
         const ReadingAt at(ordinal("Sync", i));
         float time = 0.0f;
         readTimelineNumber(d, "Time", time);
-        m_syncs.push_back(new Sync(readSyncParam(d), time));
+        m_syncs.push_back(new Sync(readSync(d, time)));
         d.leave();
     }
 }

@@ -175,6 +175,35 @@ TEST_F(TimelineFile, ASyncNamingOnlyItsParameterTakesTheOneItsRowDrives)
     EXPECT_EQ(sub->getSync(1)->getParam(), nullptr);
 }
 
+TEST_F(TimelineFile, ReferencesToParametersNoEffectHasAreWrittenBackAsRead)
+{
+    // A timeline opened while an effect is missing or renamed, then saved, keeps its references.
+    const std::string file = R"(<Timeline>
+  <Layer Name="L" Active="true">
+    <SubLayer Name="S" Active="true">
+      <Interpolation StartTime="0" StopTime="1" Type="Linear" StartValue="0" StopValue="1">
+        <Param Effect="Nobody" Name="Speed" Type="Float"/>
+      </Interpolation>
+      <Interpolation StartTime="1" StopTime="2" Type="Smooth">
+        <Param Effect="Flare" Name="Glow" Type="Vector3"/>
+        <StartValue X="0" Y="0" Z="0"/>
+        <StopValue X="1" Y="1" Z="1"/>
+      </Interpolation>
+      <Sync Param="Glow" Effect="Nobody" Time="0.5"/>
+    </SubLayer>
+  </Layer>
+</Timeline>
+)";
+    writeText("missing.xml", file);
+    manager.load("missing.xml");
+    SubLayer* sub = manager.getLayer(0)->getSubLayer(0);
+    EXPECT_EQ(sub->getInterpolation(0)->getParam(), nullptr);
+    EXPECT_EQ(sub->getInterpolation(1)->getParam(), nullptr);
+    EXPECT_EQ(sub->getSync(0)->getParam(), nullptr);
+    manager.save("saved.xml");
+    EXPECT_EQ(TestSupport::readFile("saved.xml"), file);
+}
+
 // Every field of two timelines, in order.
 void expectSameTimeline(EffectManager& m, const std::vector<EffectLayer*>& layers,
                         const std::vector<SpectrumBinding*>& bindings, int firstLayer)
