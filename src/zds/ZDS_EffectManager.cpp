@@ -331,6 +331,7 @@ void EffectManager::load(const std::string& fileName)
     }
     d.leave();
 
+    m_layers.reserve(m_layers.size() + layers.size());
     for (const BindingToMake& binding : bindings) {
         binding.param->bindSpectrum(binding.min, binding.max, binding.frequency);
     }

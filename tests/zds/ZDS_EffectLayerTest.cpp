@@ -311,6 +311,11 @@ TEST(SubLayerUpdate, InterpolationsDriveTheirParameterOverFrameTimes)
          true,
          {{'r', 4}, {'u', 5}},
          {-1, -1}},
+        {"a span that began before the music is taken up on the first frame, at its value then",
+         {{&param, -2, 2, 0, 40}},
+         true,
+         {{'u', 1}, {'u', 3}},
+         {30, 40}},
     };
     EffectLayer layer("Holder");
     for (const SubLayerCase& c : cases) {
