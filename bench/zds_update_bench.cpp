@@ -5,6 +5,10 @@
 // managerUpdate is EffectManager::update with the clock set to each frame's time through the
 // player (the show track paused in slot 0, as in the tests) and every effect's float parameter
 // bound to the spectrum; layersUpdate is the layers' share of it alone.
+//
+// timelineLoad reads a timeline file of N events in one layer, with a sub-layer of N float
+// interpolations, at 1k, 10k and 40k; its "per_event" counter is the load time per event, which
+// stays flat while reading is linear in the file.
 #include "support/BenchEngine.h"
 
 #include "Base/Z3D_EngineBase.h"
@@ -18,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,8 +145,48 @@ void managerUpdate(benchmark::State& state)
     state.counters["events"] = double(state.range(0));
 }
 
+// One layer of N back-to-back events and a sub-layer of N interpolations, as the writer writes them.
+void writeTimelineFile(const std::string& fileName, int numEvents)
+{
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    out << "<Timeline>\n  <Layer Name=\"Long\" Active=\"true\">\n";
+    for (int e = 0; e < numEvents; ++e) {
+        out << "    <Event StartTime=\"" << e * 0.5f << "\" StopTime=\"" << e * 0.5f + 0.5f << "\" Effect=\"Idle"
+            << e % kEffects << "\"/>\n";
+    }
+    out << "    <SubLayer Name=\"Values\" Active=\"true\">\n";
+    for (int e = 0; e < numEvents; ++e) {
+        out << "      <Interpolation StartTime=\"" << e * 0.5f << "\" StopTime=\"" << e * 0.5f + 0.5f
+            << "\" Type=\"Linear\" StartValue=\"0\" StopValue=\"1\">\n        <Param Effect=\"Idle" << e % kEffects
+            << "\" Name=\"Value\" Type=\"Float\"/>\n      </Interpolation>\n";
+    }
+    out << "    </SubLayer>\n  </Layer>\n</Timeline>\n";
+}
+
+void timelineLoad(benchmark::State& state)
+{
+    start();
+    EffectManager& manager = EffectManager::instance();
+    while (manager.getNumLayers() > 0) {
+        manager.destroyLayer(manager.getLayer(0));
+    }
+    const int numEvents = int(state.range(0));
+    const std::string fileName = "timeline" + std::to_string(numEvents) + ".xml";
+    writeTimelineFile(fileName, numEvents);
+    for (auto _ : state) {
+        manager.load(fileName);
+        state.PauseTiming();
+        manager.destroyLayer(manager.getLayer(0));
+        state.ResumeTiming();
+    }
+    state.counters["events"] = double(numEvents);
+    state.counters["per_event"] =
+        benchmark::Counter(double(numEvents), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(timelineLoad)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(managerUpdate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 BENCHMARK(layersUpdate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 

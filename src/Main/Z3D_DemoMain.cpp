@@ -72,7 +72,7 @@ int runDemo()
     engine->frame();
 
     effects.getPlayer()->stop(0);
-    effects.getPlayer()->load(0, "./oggs/velmora.ogg");
+    effects.loadTrack("./oggs/velmora.ogg");
     effects.play();
     // Hidden from here on: the scene view draws the show over the whole window, and nothing
     // shows the editor again.

@@ -31,6 +31,8 @@ int log2Of(int N)
 
 }  // namespace
 
+double OggPlayerBase::getLength(int) const { return 0.0; }
+
 void OggPlayerBase::bitReverseCopy(const float* samples, int N)
 {
     const int bits = log2Of(N);

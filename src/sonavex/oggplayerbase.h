@@ -33,6 +33,8 @@ public:
     // the next call.
     virtual float* getSpectrum(int track, int sizeCode) = 0;
     virtual void unloadAll() = 0;
+    // Seconds of sound in the slot: 0 for an empty slot, and from a player that holds no sound.
+    virtual double getLength(int track) const;
 
     // Replaces the first n samples by their n magnitudes: the transform over 2n points of the
     // samples padded with zeros, without window or normalisation. Codes 0 to 3 only.

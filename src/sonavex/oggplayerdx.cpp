@@ -32,6 +32,10 @@ using Platform::SoundBuffer;
 
 constexpr std::uint32_t FRAME_BYTES = 4;
 constexpr std::uint32_t MAX_FRAMES = OggPlayerDX::MAX_TRACK_BYTES / FRAME_BYTES;
+// Sample rates a track may have. A header outside them is damaged or hostile, and the memory
+// its conversion would ask for grows with the rate.
+constexpr long MIN_RATE = 8000;
+constexpr long MAX_RATE = 192000;
 
 std::string formatText(int channels, long rate)
 {
@@ -69,9 +73,27 @@ void checkFormat(OggVorbis_File& stream, const std::string& fileName, int& chann
                       " in link " + std::to_string(link));
         }
     }
-    if (channels < 1 || channels > 2 || rate <= 0) {
+    if (channels < 1 || channels > 2) {
         OGG_THROW(fileName + " has " + formatText(channels, rate) + ": only mono and stereo tracks can be played");
     }
+    if (rate < MIN_RATE || rate > MAX_RATE) {
+        OGG_THROW(fileName + " has " + formatText(channels, rate) + ": only tracks of " + std::to_string(MIN_RATE) +
+                  " to " + std::to_string(MAX_RATE) + " Hz can be played");
+    }
+}
+
+// Decodes into memory that grows with what the stream holds, up to the capacity.
+std::vector<char> decodeAll(OggVorbis_File& stream, const std::string& fileName, std::size_t capacity,
+                            std::size_t (*decode)(OggVorbis_File&, const std::string&, char*, std::size_t))
+{
+    std::vector<char> decoded;
+    std::size_t position = 0;
+    while (position == decoded.size() && decoded.size() < capacity) {
+        decoded.resize(std::min(capacity, std::max<std::size_t>(decoded.size() * 2, std::size_t(1) << 22)));
+        position += decode(stream, fileName, decoded.data() + position, decoded.size() - position);
+    }
+    decoded.resize(position);
+    return decoded;
 }
 
 }  // namespace
@@ -157,10 +179,9 @@ void OggPlayerDX::load(int track, const std::string& fileName)
                                          ? MAX_FRAMES
                                          : static_cast<std::size_t>(std::ceil(MAX_FRAMES * (rate / 44100.0))) + 64;
     const std::size_t capacity = sourceFrames * frameBytes;
-    std::unique_ptr<char[]> decoded(new char[capacity]);
-    const std::size_t position = decode(stream, fileName, decoded.get(), capacity);
-    const std::int16_t* pcm = reinterpret_cast<const std::int16_t*>(decoded.get());
-    std::size_t frames = position / frameBytes;
+    const std::vector<char> decoded = decodeAll(stream, fileName, capacity, &OggPlayerDX::decode);
+    const std::int16_t* pcm = reinterpret_cast<const std::int16_t*>(decoded.data());
+    std::size_t frames = decoded.size() / frameBytes;
     std::vector<std::int16_t> converted;
     if (channels != 2 || rate != 44100) {
         std::string error;
@@ -303,6 +324,11 @@ void OggPlayerDX::pause(int track)
 
 void OggPlayerDX::seek(int track, float time)
 {
+    // A time that is no number would leave the clock, and with it the show, without one for good.
+    if (!std::isfinite(time)) {
+        OGG_THROW("Unable to seek track " + std::to_string(track) + " to " + std::to_string(time) +
+                  " s: the time is not a finite number");
+    }
     assert(isLoaded(track) && "m_track[track].m_active");
     assert(0 <= time);
     if (!isLoaded(track)) {
@@ -359,6 +385,8 @@ void OggPlayerDX::unloadAll()
         unload(track);
     }
 }
+
+double OggPlayerDX::getLength(int track) const { return getTrack(track).size / BYTES_PER_SECOND; }
 
 float* OggPlayerDX::getSpectrum(int track, int sizeCode)
 {

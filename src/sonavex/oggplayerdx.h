@@ -53,6 +53,7 @@ public:
     void unload(int track) override;
     float* getSpectrum(int track, int sizeCode) override;
     void unloadAll() override;
+    double getLength(int track) const override;
 
     // The slot's record (for the editor and tests); an empty record for an index out of range.
     const Track& getTrack(int track) const;

@@ -8,9 +8,11 @@
 #include "zds/ZDS_Effect.h"
 #include "zds/ZDS_EffectManager.h"
 #include "zds/ZDS_Param.h"
+#include "zds/ZDS_TimelineReading.h"
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 
 namespace Zelk3D {
 
@@ -38,6 +40,13 @@ Effect* findEffectNamed(Deserializer& d)
     }
     return EffectManager::instance().findEffect(name);
 }
+
+// The time at which a start or stop is crossed: a time before the show's start (0) is crossed by
+// the show's first frame, as though it were 0, so an event that began "before" the music still
+// starts with it.
+float edgeTime(float time) { return std::max(time, 0.0f); }
+
+std::string ordinal(const char* element, int index) { return std::string(element) + " #" + std::to_string(index + 1); }
 
 }  // namespace
 
@@ -81,10 +90,15 @@ void EffectEvent::serialize(Serializer& s)
 
 void EffectEvent::deserialize(Deserializer& d)
 {
-    d.attribute("StartTime", m_startTime);
-    d.attribute("StopTime", m_stopTime);
-    m_effect = findEffectNamed(d);
-    Z3D_ENFORCE(m_effect, "Unknown effect");
+    readTimelineNumber(d, "StartTime", m_startTime);
+    readTimelineNumber(d, "StopTime", m_stopTime);
+    checkTimelineSpan("The event", m_startTime, m_stopTime);
+    std::string name;
+    const bool named = d.attribute("Effect", name);
+    m_effect = named ? EffectManager::instance().findEffect(name) : nullptr;
+    ZDS_ENFORCE_READ(m_effect, "Unknown effect",
+                     (named ? "no effect is called '" + name + "'" : std::string("the event names no effect")) +
+                         readingPlace());
 }
 
 // ---- Interpolations
@@ -104,14 +118,24 @@ void Interpolation::serialize(Serializer& s)
         s.beginElement("Param");
         m_param->serialize(s);
         s.leave();
+    } else if (m_namesParam) {
+        s.beginElement("Param");
+        if (!m_paramEffect.empty()) {
+            s.attribute("Effect", m_paramEffect);
+        }
+        s.attribute("Name", m_paramName);
+        s.attribute("Type", paramTypeName());
+        s.leave();
     }
 }
 
 void Interpolation::deserialize(Deserializer& d)
 {
-    d.attribute("StartTime", m_startTime);
-    d.attribute("StopTime", m_stopTime);
+    readTimelineNumber(d, "StartTime", m_startTime);
+    readTimelineNumber(d, "StopTime", m_stopTime);
+    checkTimelineSpan("The interpolation", m_startTime, m_stopTime);
     m_param = nullptr;
+    m_namesParam = false;
     if (d.enter("Param")) {
         std::string name;
         d.attribute("Name", name);
@@ -123,6 +147,12 @@ void Interpolation::deserialize(Deserializer& d)
             logMessage("Interpolation parameter " + name + " of effect " + m_param->getEffect()->getName() +
                        " is not of type " + paramTypeName() + "; the interpolation drives nothing");
             m_param = nullptr;
+        }
+        if (!m_param) {
+            m_namesParam = true;
+            m_paramName = name;
+            m_paramEffect.clear();
+            d.attribute("Effect", m_paramEffect);
         }
         d.leave();
     }
@@ -173,8 +203,8 @@ void FloatInterpolation::serialize(Serializer& s)
 void FloatInterpolation::deserialize(Deserializer& d)
 {
     Interpolation::deserialize(d);
-    d.attribute("StartValue", m_startValue);
-    d.attribute("StopValue", m_stopValue);
+    readTimelineNumber(d, "StartValue", m_startValue);
+    readTimelineNumber(d, "StopValue", m_stopValue);
 }
 
 Vector3Interpolation::Vector3Interpolation(Vector3Param* param, float startTime, float stopTime,
@@ -211,8 +241,8 @@ void Vector3Interpolation::serialize(Serializer& s)
 void Vector3Interpolation::deserialize(Deserializer& d)
 {
     Interpolation::deserialize(d);
-    d.readVector3("StartValue", m_startValue);
-    d.readVector3("StopValue", m_stopValue);
+    readTimelineVector(d, "StartValue", m_startValue);
+    readTimelineVector(d, "StopValue", m_stopValue);
 }
 
 // ---- SubLayer
@@ -316,18 +346,18 @@ void SubLayer::update(float now)
     if (!isActive()) {
         return;
     }
-    if (m_current && isInRange(m_current->getStopTime(), m_lastTime, now)) {
+    if (m_current && isInRange(edgeTime(m_current->getStopTime()), m_lastTime, now)) {
         m_current->apply(m_current->getStopTime());
         m_current = nullptr;
     }
     if (!m_current) {
         for (Interpolation* interpolation : m_interpolations) {
-            if (!isInRange(interpolation->getStartTime(), m_lastTime, now)) {
+            if (!isInRange(edgeTime(interpolation->getStartTime()), m_lastTime, now)) {
                 continue;
             }
             // Started and stopped within this frame: it ends on its stop value here, or it would
             // stay current for ever and block the rest of the row.
-            if (isInRange(interpolation->getStopTime(), m_lastTime, now)) {
+            if (isInRange(edgeTime(interpolation->getStopTime()), m_lastTime, now)) {
                 interpolation->apply(interpolation->getStopTime());
                 continue;
             }
@@ -368,12 +398,52 @@ void SubLayer::serialize(Serializer& s)
     }
     for (Sync* sync : m_syncs) {
         s.beginElement("Sync");
-        if (sync->getParam()) {
-            s.attribute("Param", sync->getParam()->getName());
+        if (Param* param = sync->getParam()) {
+            s.attribute("Param", param->getName());
+            // The parameter's effect as well, so that the sync reads back whole.
+            if (param->getEffect()) {
+                s.attribute("Effect", param->getEffect()->getName());
+            }
+        } else if (!sync->getUnresolvedParamName().empty()) {
+            s.attribute("Param", sync->getUnresolvedParamName());
+            if (!sync->getUnresolvedParamEffect().empty()) {
+                s.attribute("Effect", sync->getUnresolvedParamEffect());
+            }
         }
         s.attribute("Time", sync->getTime());
         s.leave();
     }
+}
+
+Param* SubLayer::readSyncParam(Deserializer& d) const
+{
+    std::string name;
+    if (!d.attribute("Param", name)) {
+        return nullptr;
+    }
+    if (d.findAttribute("Effect")) {
+        Effect* effect = findEffectNamed(d);
+        return effect ? effect->findParam(name) : nullptr;
+    }
+    // Files that name the parameter alone: the parameter of that name this row drives.
+    for (Interpolation* interpolation : m_interpolations) {
+        if (interpolation->getParam() && interpolation->getParam()->getName() == name) {
+            return interpolation->getParam();
+        }
+    }
+    return nullptr;
+}
+
+Sync SubLayer::readSync(Deserializer& d, float time) const
+{
+    Sync sync(readSyncParam(d), time);
+    std::string name;
+    if (!sync.getParam() && d.attribute("Param", name) && !name.empty()) {
+        std::string effect;
+        d.attribute("Effect", effect);
+        sync.setUnresolvedParam(name, effect);
+    }
+    return sync;
 }
 
 void SubLayer::deserialize(Deserializer& d)
@@ -386,25 +456,28 @@ void SubLayer::deserialize(Deserializer& d)
     setActive(active);
 
     for (int i = 0; d.enter("Interpolation", i); ++i) {
+        const ReadingAt at(ordinal("Interpolation", i));
         if (d.enter("Param")) {
             std::string kind;
             d.attribute("Type", kind);
             d.leave();
-            Interpolation* interpolation = nullptr;
+            std::unique_ptr<Interpolation> interpolation;
             if (kind == "Vector3") {
-                interpolation = new Vector3Interpolation(nullptr, 0.0f, 0.0f, Vector3(0, 0, 0), Vector3(1, 1, 1));
+                interpolation.reset(new Vector3Interpolation(nullptr, 0.0f, 0.0f, Vector3(0, 0, 0), Vector3(1, 1, 1)));
             } else {
-                interpolation = new FloatInterpolation(nullptr, 0.0f, 0.0f, 0.0f, 0.0f);
+                interpolation.reset(new FloatInterpolation(nullptr, 0.0f, 0.0f, 0.0f, 0.0f));
             }
-            m_interpolations.push_back(interpolation);
+            // Listed only once it has read whole.
             interpolation->deserialize(d);
+            m_interpolations.push_back(interpolation.release());
         }
         d.leave();
     }
     for (int i = 0; d.enter("Sync", i); ++i) {
+        const ReadingAt at(ordinal("Sync", i));
         float time = 0.0f;
-        d.attribute("Time", time);
-        m_syncs.push_back(new Sync(nullptr, time));
+        readTimelineNumber(d, "Time", time);
+        m_syncs.push_back(new Sync(readSync(d, time)));
         d.leave();
     }
 }
@@ -538,11 +611,11 @@ void EffectLayer::update(float now)
 void EffectLayer::updateEvents(float now)
 {
     for (EffectEvent* event : m_events) {
-        if (isInRange(event->getStartTime(), m_lastTime, now)) {
+        if (isInRange(edgeTime(event->getStartTime()), m_lastTime, now)) {
             startEffect(event->getEffect(), now);
         }
         // Stops whatever is current, not necessarily this event's effect.
-        if (isInRange(event->getStopTime(), m_lastTime, now)) {
+        if (isInRange(edgeTime(event->getStopTime()), m_lastTime, now)) {
             stopCurrentEffect(now);
         }
     }
@@ -574,7 +647,7 @@ void EffectLayer::resetEvents(float now)
             startEffect(event->getEffect(), m_lastTime);
             // Its local time is what it would be had the show played up to here.
             if (Effect* effect = event->getEffect()) {
-                effect->setStartTime(event->getStartTime());
+                effect->setStartTime(edgeTime(event->getStartTime()));
             }
             return;
         }
@@ -616,17 +689,23 @@ void EffectLayer::deserialize(Deserializer& d)
     setActive(active);
 
     for (int i = 0; d.enter("Event", i); ++i) {
-        auto* event = new EffectEvent(nullptr, 0.0f, 0.0f);
+        const ReadingAt at(ordinal("Event", i));
+        auto event = std::make_unique<EffectEvent>(nullptr, 0.0f, 0.0f);
         try {
             event->deserialize(d);
-            m_events.push_back(event);
-        } catch (const GeneralException&) {
-            logMessage("Error in event");
-            delete event;
+            m_events.push_back(event.release());
+        } catch (const DamagedTimeline&) {
+            // A damaged number or span is not an unknown effect: the whole file is refused.
+            throw;
+        } catch (const GeneralException& e) {
+            logMessage("Error in event: " + e.message());
         }
         d.leave();
     }
     for (int i = 0; d.enter("SubLayer", i); ++i) {
+        std::string subName;
+        d.attribute("Name", subName);
+        const ReadingAt at(ordinal("SubLayer", i) + " \"" + subName + "\"");
         createSubLayer("")->deserialize(d);
         d.leave();
     }

@@ -101,6 +101,11 @@ protected:
 
     Param* m_param;
     int m_type = INTERPOLATION_LINEAR;
+    // What the file's "Param" named when no registered parameter of this kind answered to it,
+    // written back as read so that loading and saving keep the reference.
+    bool m_namesParam = false;
+    std::string m_paramEffect;
+    std::string m_paramName;
 };
 
 class FloatInterpolation : public Interpolation
@@ -166,12 +171,28 @@ public:
 
     void setTime(float time) { m_time = time; }
     float getTime() const { return m_time; }
-    void setParam(Param* param) { m_param = param; }
+    void setParam(Param* param)
+    {
+        m_param = param;
+        m_paramName.clear();
+        m_paramEffect.clear();
+    }
     Param* getParam() const { return m_param; }
+
+    // The names a file gave for a parameter that no registered effect has; written back as read.
+    void setUnresolvedParam(const std::string& name, const std::string& effect)
+    {
+        m_paramName = name;
+        m_paramEffect = effect;
+    }
+    const std::string& getUnresolvedParamName() const { return m_paramName; }
+    const std::string& getUnresolvedParamEffect() const { return m_paramEffect; }
 
 private:
     float m_time;
     Param* m_param;
+    std::string m_paramName;
+    std::string m_paramEffect;
 };
 
 // What the editor draws and edits of both kinds of row.
@@ -243,6 +264,12 @@ public:
     void deserialize(Deserializer& d);
 
 private:
+    // A sync's "Param" and "Effect": the named parameter of the named effect or, without an
+    // effect, of this row's interpolations; null when none is found.
+    Param* readSyncParam(Deserializer& d) const;
+    // The same for a sync that keeps the names when they resolve to nothing.
+    Sync readSync(Deserializer& d, float time) const;
+
     EffectLayer* m_parent;
     std::vector<Interpolation*> m_interpolations;
     std::vector<Sync*> m_syncs;

@@ -19,9 +19,14 @@
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_Finish.h"
 #include "zds/ZDS_Param.h"
+#include "zds/ZDS_TimelineReading.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <locale>
+#include <memory>
+#include <sstream>
 
 namespace Zelk3D {
 
@@ -29,7 +34,16 @@ namespace {
 
 bool g_managerAlive = false;
 
-void readBinding(EffectManager& manager, Deserializer& d);
+// A spectrum binding read from a file, made once the whole file has been read.
+struct BindingToMake
+{
+    FloatParam* param;
+    float min;
+    float max;
+    float frequency;
+};
+
+void readBinding(EffectManager& manager, Deserializer& d, std::vector<BindingToMake>& bindings);
 
 }  // namespace
 
@@ -176,6 +190,21 @@ void EffectManager::stop()
     m_playing = false;
 }
 
+void EffectManager::loadTrack(const std::string& fileName)
+{
+    OggPlayerBase* player = getPlayer();
+    player->load(0, fileName);
+    // The last frame at or before the end time reads the spectrum's window of 256 samples there.
+    const double length = player->getLength(0);
+    if (std::llround(length * 44100.0) < std::llround(double(m_endTime) * 44100.0) + 256) {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << "The show track " << fileName << " lasts " << length << " s and ends before the timeline, which ends at "
+             << m_endTime << " s";
+        throw GeneralException(text.str(), -1);
+    }
+}
+
 void EffectManager::seek(float time)
 {
     getPlayer()->seek(0, time);
@@ -283,22 +312,41 @@ void EffectManager::load(const std::string& fileName)
     if (!d.enter("Timeline")) {
         return;
     }
+    // Everything is read aside first: a file refused part way changes nothing.
+    const ReadingAt file("timeline file '" + fileName + "'");
+    std::vector<BindingToMake> bindings;
     for (int i = 0; d.enter("SpectrumBinding", i); ++i) {
-        readBinding(*this, d);
+        const ReadingAt at("SpectrumBinding #" + std::to_string(i + 1));
+        readBinding(*this, d, bindings);
         d.leave();
     }
+    std::vector<std::unique_ptr<EffectLayer>> layers;
     for (int i = 0; d.enter("Layer", i); ++i) {
-        createLayer("")->deserialize(d);
+        std::string name;
+        d.attribute("Name", name);
+        const ReadingAt at("Layer #" + std::to_string(i + 1) + " \"" + name + "\"");
+        layers.emplace_back(new EffectLayer(""));
+        layers.back()->deserialize(d);
         d.leave();
     }
     d.leave();
+
+    m_layers.reserve(m_layers.size() + layers.size());
+    for (const BindingToMake& binding : bindings) {
+        binding.param->bindSpectrum(binding.min, binding.max, binding.frequency);
+    }
+    for (std::unique_ptr<EffectLayer>& layer : layers) {
+        // As createLayer logs a layer made before its name is read.
+        logMessage("Creating effect layer ");
+        m_layers.push_back(layer.release());
+    }
 }
 
 namespace {
 
 // One "SpectrumBinding": the parameter it names must exist on a registered effect and be a
 // float parameter, or the load ends here.
-void readBinding(EffectManager& manager, Deserializer& d)
+void readBinding(EffectManager& manager, Deserializer& d, std::vector<BindingToMake>& bindings)
 {
     if (!d.enter("Param")) {
         return;
@@ -309,20 +357,19 @@ void readBinding(EffectManager& manager, Deserializer& d)
     d.attribute("Name", paramName);
     d.leave();
 
+    const std::string named = "effect '" + effectName + "', parameter '" + paramName + "'" + readingPlace();
     Effect* effect = manager.findEffect(effectName);
-    Z3D_ENFORCE(effect, "Unknown effect for spectrum binding");
+    ZDS_ENFORCE_READ(effect, "Unknown effect for spectrum binding", named);
     Param* param = effect->findParam(paramName);
-    Z3D_ENFORCE(param, "Unknown parameter for spectrum binding");
+    ZDS_ENFORCE_READ(param, "Unknown parameter for spectrum binding", named);
     FloatParam* floatParam = param->asFloat();
-    Z3D_ENFORCE(floatParam, "Parameter is not of floating point type");
+    ZDS_ENFORCE_READ(floatParam, "Parameter is not of floating point type", named);
 
-    float min = 0.0f;
-    float max = 0.0f;
-    float frequency = 0.0f;
-    d.attribute("Min", min);
-    d.attribute("Max", max);
-    d.attribute("Frequency", frequency);
-    floatParam->bindSpectrum(min, max, frequency);
+    BindingToMake binding{floatParam, 0.0f, 0.0f, 0.0f};
+    readTimelineNumber(d, "Min", binding.min);
+    readTimelineNumber(d, "Max", binding.max);
+    readTimelineNumber(d, "Frequency", binding.frequency);
+    bindings.push_back(binding);
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ public:
     void setPlaying(bool playing) { m_playing = playing; }
     void seek(float time);
     float getEndTime() const { return m_endTime; }
+    // Loads the show's track into track 0 and refuses one that ends before the timeline does,
+    // naming the file, its length and the end time: the show would fail when it ran out.
+    void loadTrack(const std::string& fileName);
 
     // Post-processing: the filter goes between the start and the final operator (null: none).
     void setFilter(Filter* filter);

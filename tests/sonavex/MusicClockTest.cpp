@@ -3,9 +3,12 @@
 // plays, and running on after the track's end.
 #include "sonavex/SoundTestSupport.h"
 
+#include "Base/Z3D_Exceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace Zelk3D;
@@ -168,6 +171,27 @@ TEST_F(MusicClockTest, SeekWhilePausedMovesBothAndKeepsThemStill)
     EXPECT_EQ(m_player->getTime(), 1.5f);
     EXPECT_EQ(cursor(0), 264600u);
     EXPECT_FALSE(isPlaying(0));
+}
+
+TEST_F(MusicClockTest, SeekToATimeThatIsNoNumberIsRefusedAndChangesNothing)
+{
+    m_player->seek(0, 1.5f);
+    const float times[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (float time : times) {
+        SCOPED_TRACE(time);
+        try {
+            m_player->seek(0, time);
+            ADD_FAILURE() << "no exception";
+        } catch (const GeneralException& e) {
+            EXPECT_NE(e.message().find("Unable to seek track 0 to "), std::string::npos) << e.message();
+        }
+        EXPECT_EQ(m_player->getTime(), 1.5f);
+        EXPECT_EQ(cursor(0), 264600u);
+    }
+    // The clock still runs from there.
+    m_player->play(0);
+    sleep(100);
+    EXPECT_GT(m_player->getTime(), 1.55f);
 }
 
 TEST_F(MusicClockTest, ClockRunsOnAfterTheTrackEnds)

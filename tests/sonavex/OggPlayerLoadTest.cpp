@@ -86,6 +86,10 @@ TEST_F(OggPlayerLoadTest, FilesThatCannotPlayAreRefusedAndTheSlotKeepsItsTrack)
         { fixture("six.ogg"), "six.ogg has 6 channels at 44100 Hz: only mono and stereo tracks can be played" },
         { fixture("chained.ogg"), "chained.ogg is a chained stream whose format changes: 2 channels at 44100 Hz in "
                                   "link 0, 1 channel at 22050 Hz in link 1" },
+        // Headers patched to rates no track has are refused before anything is allocated for them.
+        { fixture("rate2ghz.ogg"), "rate2ghz.ogg has 2 channels at 2000000000 Hz: only tracks of 8000 to 192000 Hz can be played" },
+        { fixture("rate100mhz.ogg"), "rate100mhz.ogg has 2 channels at 100000000 Hz: only tracks of 8000 to 192000 Hz can be played" },
+        { fixture("rate4khz.ogg"), "rate4khz.ogg has 2 channels at 4000 Hz: only tracks of 8000 to 192000 Hz can be played" },
     };
     m_player->load(3, fixture("tone44s.ogg"));
     const OggPlayerDX::Track before = m_player->getTrack(3);

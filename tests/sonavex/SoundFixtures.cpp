@@ -186,6 +186,51 @@ ScopedEnvironment::~ScopedEnvironment()
     }
 }
 
+namespace {
+
+// The Ogg page checksum: CRC-32 with the polynomial 0x04c11db7, not reflected, starting at 0.
+std::uint32_t oggChecksum(const std::string& page)
+{
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+        }
+    }
+    return crc;
+}
+
+void putLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + std::size_t(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+}  // namespace
+
+void patchSampleRate(const std::filesystem::path& from, const std::filesystem::path& to, std::uint32_t rate)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The first page holds the identification packet alone: "\x01vorbis", version (4 bytes),
+    // channels (1), rate (4).
+    const std::size_t header = bytes.find("\x01vorbis");
+    if (bytes.size() < 27 || bytes.compare(0, 4, "OggS") != 0 || header == std::string::npos) {
+        throw std::runtime_error(from.string() + " is not an Ogg Vorbis file");
+    }
+    putLittleEndian(bytes, header + 12, rate);
+    const std::size_t segments = static_cast<unsigned char>(bytes[26]);
+    std::size_t length = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) {
+        length += static_cast<unsigned char>(bytes[27 + i]);
+    }
+    putLittleEndian(bytes, 22, 0);
+    putLittleEndian(bytes, 22, oggChecksum(bytes.substr(0, length)));
+    std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace Zelk3D::SoundTest
 
 // libvorbisenc keeps one 2848-byte table it allocates while setting up a six-channel encoder;

@@ -32,6 +32,10 @@ void encodeTone(const std::filesystem::path& file, const ToneSpec& spec);
 // Encodes the tone with the oggenc program (vorbis-tools) from raw PCM.
 void oggencTone(const std::filesystem::path& file, const ToneSpec& spec);
 
+// Copies an Ogg Vorbis file with the sample rate of its identification header replaced, and the
+// checksum of that page made good again, so that only the rate is wrong.
+void patchSampleRate(const std::filesystem::path& from, const std::filesystem::path& to, std::uint32_t rate);
+
 // Frequency of a stretch of one channel of interleaved stereo, from its zero crossings.
 double zeroCrossingFrequency(const std::vector<std::int16_t>& stereo, std::size_t firstFrame, std::size_t frames,
                              int channel, int rate);

@@ -78,6 +78,9 @@ std::string fixture(const std::string& name)
         std::string bytes(200, '\0');
         in.read(bytes.data(), 200);
         std::ofstream(name, std::ios::binary).write(bytes.data(), 200);
+    } else if (name == "rate2ghz.ogg" || name == "rate100mhz.ogg" || name == "rate4khz.ogg") {
+        const std::uint32_t rate = name == "rate2ghz.ogg" ? 2000000000u : name == "rate100mhz.ogg" ? 100000000u : 4000u;
+        patchSampleRate(fixture("tone44s.ogg"), name, rate);
     } else if (name == "notogg.ogg") {
         std::ofstream(name) << "This is a text file, not an Ogg Vorbis stream.\n";
     }

@@ -35,7 +35,8 @@ const std::vector<Fixture>& toneFixtures();
 // (a stereo link then a mono one), "chainedsame.ogg" (two 3-second stereo links), "truncated.ogg"
 // (the first four fifths of a tone file), "cut.ogg" (its first 200 bytes), "long.ogg" (an
 // 8-second tone), "damaged.ogg" (long.ogg with 64 bytes overwritten in its middle), "notogg.ogg"
-// (text), "silence.ogg".
+// (text), "silence.ogg", "rate2ghz.ogg", "rate100mhz.ogg", "rate4khz.ogg" (tone44s.ogg whose header
+// claims that rate).
 std::string fixture(const std::string& name);
 
 // The device and a player on it; the driver is dummy unless the test chose another.

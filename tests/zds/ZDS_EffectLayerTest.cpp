@@ -93,6 +93,26 @@ const std::vector<LayerCase> kLayerCases = {
      true,
      {{'r', 3}, {'d', 3.5f}},
      {}},
+    {"an event that starts before the music starts on the first frame and plays to its stop",
+     {{"A", -5, 3}},
+     true,
+     {{'u', 0.5f}, {'d', 1}, {'u', 2}, {'u', 4}, {'d', 5}},
+     {"start A 0.5", "render A 0.5", "stop A 4"}},
+    {"an event that starts before the music keeps the rules of one at 0: it takes over, the earlier stop stops it",
+     {{"A", 0, 2}, {"B", -5, 30}},
+     true,
+     {{'u', 1}, {'d', 1.5f}, {'u', 3}, {'d', 4}},
+     {"start A 1", "start B 1", "render B 0.5", "stop B 3"}},
+    {"a span wholly before the music starts and stops on the first frame",
+     {{"A", -5, -2}},
+     true,
+     {{'u', 1}, {'d', 2}, {'u', 3}},
+     {"start A 1", "stop A 1"}},
+    {"a seek into a span that started before the music starts it, timed from the music's start",
+     {{"A", -5, 30}},
+     true,
+     {{'r', 10}, {'d', 11}, {'u', 12}, {'u', 31}},
+     {"start A 10", "render A 11", "stop A 31"}},
 };
 
 class EffectLayerScenario : public testing::Test
@@ -291,6 +311,11 @@ TEST(SubLayerUpdate, InterpolationsDriveTheirParameterOverFrameTimes)
          true,
          {{'r', 4}, {'u', 5}},
          {-1, -1}},
+        {"a span that began before the music is taken up on the first frame, at its value then",
+         {{&param, -2, 2, 0, 40}},
+         true,
+         {{'u', 1}, {'u', 3}},
+         {30, 40}},
     };
     EffectLayer layer("Holder");
     for (const SubLayerCase& c : cases) {

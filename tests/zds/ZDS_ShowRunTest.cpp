@@ -3,6 +3,7 @@
 // each frame's time), the spectrum level in bound parameters, and the end of the show.
 #include "ZDS_TestEffects.h"
 #include "ZDS_TestTrack.h"
+#include "Support/OggTrack.h"
 #include "ZDS_TimelineFixture.h"
 
 #include "Base/Z3D_Exceptions.h"
@@ -214,6 +215,43 @@ TEST_F(ShowRun, TheShowEndsOnTheFirstFramePast155WithoutRunningTheLayers)
     }
     EXPECT_TRUE(journal().empty());
     EXPECT_EQ(observer.count, 1);
+}
+
+TEST_F(ShowRun, AShowTrackThatEndsBeforeTheTimelineIsRefusedAtLoad)
+{
+    struct Case
+    {
+        const char* file;
+        long frames;
+        const char* length;  // as the message gives it; null where the track is long enough
+    };
+    const long end = 155L * TestSupport::kTrackRate;
+    const Case cases[] = {
+        {"half_track.ogg", end / 2, "77.5"},
+        {"end_track.ogg", end, "155"},
+        // The last frame's spectrum reads 256 samples from the end time on.
+        {"window_short_track.ogg", end + 255, "155.006"},
+        {"window_track.ogg", end + 256, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = TestSupport::oggTrack(c.file, c.frames, 31);
+        if (c.length) {
+            try {
+                manager.loadTrack(file);
+                ADD_FAILURE() << "no exception";
+            } catch (const GeneralException& e) {
+                EXPECT_EQ(e.message(), "The show track " + file + " lasts " + c.length +
+                                           " s and ends before the timeline, which ends at 155 s");
+            }
+        } else {
+            manager.loadTrack(file);
+            // The last frame of the show reads its spectrum whole.
+            manager.getPlayer()->seek(0, 155.0f);
+            EXPECT_NO_THROW(manager.getPlayer()->getSpectrum(0, 2));
+        }
+    }
+    manager.loadTrack(TestSupport::showTrack());
 }
 
 TEST_F(ShowRun, PlayStopAndSeekOnTrackZero)

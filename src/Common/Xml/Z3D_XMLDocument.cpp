@@ -37,12 +37,20 @@ XMLElement* XMLElement::addElement(const std::string& name)
 
 XMLElement* XMLElement::findElement(const std::string& name, std::size_t n) const
 {
-    for (const auto& child : m_children) {
-        if (child->m_name == name) {
-            if (n == 0) {
-                return child.get();
+    std::size_t from = 0;
+    std::size_t left = n;
+    if (m_lastFound < m_children.size() && m_lastFoundIndex <= n && m_children[m_lastFound]->m_name == name) {
+        from = m_lastFound;
+        left = n - m_lastFoundIndex;
+    }
+    for (std::size_t i = from; i < m_children.size(); ++i) {
+        if (m_children[i]->m_name == name) {
+            if (left == 0) {
+                m_lastFound = i;
+                m_lastFoundIndex = n;
+                return m_children[i].get();
             }
-            --n;
+            --left;
         }
     }
     return nullptr;

@@ -77,7 +77,8 @@ public:
     XMLAttribute* getAttribute(std::size_t i) const { return m_attributes.at(i).get(); }
 
     XMLElement* addElement(const std::string& name);
-    // The n-th child (from 0) among the children called name, or null.
+    // The n-th child (from 0) among the children called name, or null. Asking for n = 0, 1, 2, ...
+    // in turn costs one pass over the children in all, not one per call.
     XMLElement* findElement(const std::string& name, std::size_t n = 0) const;
     std::size_t getNumChildren() const { return m_children.size(); }
     XMLElement* getChild(std::size_t i) const { return m_children.at(i).get(); }
@@ -97,6 +98,11 @@ private:
     std::vector<std::unique_ptr<XMLElement>> m_children;
     std::vector<std::unique_ptr<XMLComment>> m_comments;
     std::unique_ptr<XMLCDATA> m_cdata;
+    // The child the last findElement returned and its index among its namesakes, where the next
+    // lookup of a later index resumes. Children are only ever appended, so it stays valid; a tree
+    // is read by one thread at a time.
+    mutable std::size_t m_lastFound = std::size_t(-1);
+    mutable std::size_t m_lastFoundIndex = 0;
 };
 
 // A whole document, shared through SharedPtr; the last owner destroys the tree.

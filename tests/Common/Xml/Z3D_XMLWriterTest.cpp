@@ -97,6 +97,43 @@ TEST(XMLTree, FindElementCountsOnlyChildrenOfThatName)
     EXPECT_EQ(element.findElement("layer"), nullptr);  // names are case-sensitive
 }
 
+TEST(XMLTree, FindElementAnswersAlikeInAnyOrderOfLookups)
+{
+    // Lookups resume where the last one ended; whatever the order of names and indices, and with
+    // children added between lookups, each answer must be the plain scan's.
+    XMLElement element("Layer");
+    const char* const names[] = {"Event", "SubLayer", "Event", "Event", "Note", "SubLayer", "Event"};
+    for (const char* name : names) {
+        element.addElement(name);
+    }
+    auto scan = [&](const std::string& name, std::size_t n) -> XMLElement* {
+        for (std::size_t i = 0; i < element.getNumChildren(); ++i) {
+            if (element.getChild(i)->getName() == name && n-- == 0) {
+                return element.getChild(i);
+            }
+        }
+        return nullptr;
+    };
+    struct Lookup
+    {
+        const char* name;
+        std::size_t index;
+    };
+    const Lookup lookups[] = {{"Event", 0}, {"Event", 1}, {"Event", 3}, {"Event", 2}, {"SubLayer", 1}, {"Event", 3},
+                              {"Event", 4}, {"SubLayer", 0}, {"Event", 1}, {"Note", 0}, {"Event", 0}, {"Event", 3},
+                              {"SubLayer", 2}, {"", 0}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Lookup& lookup : lookups) {
+            SCOPED_TRACE(std::string(lookup.name) + " " + std::to_string(lookup.index));
+            EXPECT_EQ(element.findElement(lookup.name, lookup.index), scan(lookup.name, lookup.index));
+        }
+        // Children appended after lookups are found too.
+        element.addElement("Event");
+        element.addElement("SubLayer");
+    }
+    EXPECT_EQ(element.findElement("Event", 5), element.getChild(9));
+}
+
 TEST(XMLTree, SetCDATATwiceKeepsOnlyTheSecondBytes)
 {
     XMLElement element("S");
