@@ -3,6 +3,9 @@
 
 #include "Platform/FilePath.h"
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <thread>
 
 namespace Zelk3D {
@@ -57,6 +60,12 @@ void echo(const std::string& text)
 Logger::Logger(const std::string& fileName)
     : m_stream(new std::ofstream(Platform::openOutput(fileName, std::ios::out | std::ios::trunc)))
 {
+    if (!m_stream->is_open()) {
+        // Said once: every later write goes nowhere, and the program goes on without its log.
+        const int error = errno;
+        std::cerr << "Unable to write " << fileName << ": " << (error != 0 ? std::strerror(error) : "cannot open")
+                  << "; the program goes on without its log" << std::endl;
+    }
     const std::string rule(70, '=');
     *m_stream << rule << '\n'
               << "Zelk 3D - a real-time engine for demos\n"
@@ -105,6 +114,10 @@ namespace {
 // exit without shutdown frees its services then) logs into the void.
 bool s_logClosed = false;
 
+// Written once more as the log closes, after whatever the process's exit destroys and logs.
+std::string s_closingLine;
+bool s_hasClosingLine = false;
+
 }  // namespace
 
 Logger& getLog()
@@ -114,7 +127,13 @@ Logger& getLog()
     echoState();
     static struct Closer
     {
-        ~Closer() { s_logClosed = true; }
+        ~Closer()
+        {
+            if (s_hasClosingLine) {
+                logger.writeLine(LOGCHANNEL_CORE, s_closingLine);
+            }
+            s_logClosed = true;
+        }
     } closer;
     return logger;
 }
@@ -131,6 +150,13 @@ void logMessage(const std::string& text)
     if (s_logClosed) return;
     getLog().writeLine(LOGCHANNEL_CORE, text);
     echo(text);
+}
+
+void logAgainAtClose(const std::string& text)
+{
+    getLog();
+    s_closingLine = text;
+    s_hasClosingLine = true;
 }
 
 void setLogEcho(LogEcho fn)
