@@ -3,6 +3,7 @@
 
 #include "Platform/FilePath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -114,9 +115,12 @@ namespace {
 // exit without shutdown frees its services then) logs into the void.
 bool s_logClosed = false;
 
-// Written once more as the log closes, after whatever the process's exit destroys and logs.
+// Written once more as the log closes, when the process's exit logged anything after it.
 std::string s_closingLine;
 bool s_hasClosingLine = false;
+// Lines come from the sound thread too.
+std::atomic<unsigned long> s_linesLogged{0};
+unsigned long s_linesAtClosingLine = 0;
 
 }  // namespace
 
@@ -129,7 +133,7 @@ Logger& getLog()
     {
         ~Closer()
         {
-            if (s_hasClosingLine) {
+            if (s_hasClosingLine && s_linesLogged != s_linesAtClosingLine) {
                 logger.writeLine(LOGCHANNEL_CORE, s_closingLine);
             }
             s_logClosed = true;
@@ -142,6 +146,7 @@ void logToChannel(const std::string& channel, const std::string& text)
 {
     if (s_logClosed) return;
     getLog().writeLine(channel, text);
+    ++s_linesLogged;
     echo(channel + " " + text);
 }
 
@@ -149,6 +154,7 @@ void logMessage(const std::string& text)
 {
     if (s_logClosed) return;
     getLog().writeLine(LOGCHANNEL_CORE, text);
+    ++s_linesLogged;
     echo(text);
 }
 
@@ -157,6 +163,7 @@ void logAgainAtClose(const std::string& text)
     getLog();
     s_closingLine = text;
     s_hasClosingLine = true;
+    s_linesAtClosingLine = s_linesLogged;
 }
 
 void setLogEcho(LogEcho fn)
