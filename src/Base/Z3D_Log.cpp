@@ -3,6 +3,10 @@
 
 #include "Platform/FilePath.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <thread>
 
 namespace Zelk3D {
@@ -57,6 +61,12 @@ void echo(const std::string& text)
 Logger::Logger(const std::string& fileName)
     : m_stream(new std::ofstream(Platform::openOutput(fileName, std::ios::out | std::ios::trunc)))
 {
+    if (!m_stream->is_open()) {
+        // Said once: every later write goes nowhere, and the program goes on without its log.
+        const int error = errno;
+        std::cerr << "Unable to write " << fileName << ": " << (error != 0 ? std::strerror(error) : "cannot open")
+                  << "; the program goes on without its log" << std::endl;
+    }
     const std::string rule(70, '=');
     *m_stream << rule << '\n'
               << "Zelk 3D - a real-time engine for demos\n"
@@ -105,6 +115,13 @@ namespace {
 // exit without shutdown frees its services then) logs into the void.
 bool s_logClosed = false;
 
+// Written once more as the log closes, when the process's exit logged anything after it.
+std::string s_closingLine;
+bool s_hasClosingLine = false;
+// Lines come from the sound thread too.
+std::atomic<unsigned long> s_linesLogged{0};
+unsigned long s_linesAtClosingLine = 0;
+
 }  // namespace
 
 Logger& getLog()
@@ -114,7 +131,13 @@ Logger& getLog()
     echoState();
     static struct Closer
     {
-        ~Closer() { s_logClosed = true; }
+        ~Closer()
+        {
+            if (s_hasClosingLine && s_linesLogged != s_linesAtClosingLine) {
+                logger.writeLine(LOGCHANNEL_CORE, s_closingLine);
+            }
+            s_logClosed = true;
+        }
     } closer;
     return logger;
 }
@@ -123,6 +146,7 @@ void logToChannel(const std::string& channel, const std::string& text)
 {
     if (s_logClosed) return;
     getLog().writeLine(channel, text);
+    ++s_linesLogged;
     echo(channel + " " + text);
 }
 
@@ -130,7 +154,16 @@ void logMessage(const std::string& text)
 {
     if (s_logClosed) return;
     getLog().writeLine(LOGCHANNEL_CORE, text);
+    ++s_linesLogged;
     echo(text);
+}
+
+void logAgainAtClose(const std::string& text)
+{
+    getLog();
+    s_closingLine = text;
+    s_hasClosingLine = true;
+    s_linesAtClosingLine = s_linesLogged;
 }
 
 void setLogEcho(LogEcho fn)

@@ -18,7 +18,8 @@ extern const char* const LOGCHANNEL_WARNING;
 class Logger
 {
 public:
-    // Empties (or creates) the file and writes the banner.
+    // Empties (or creates) the file and writes the banner. A file that cannot be written is said
+    // once on standard error; the logger then writes nothing.
     explicit Logger(const std::string& fileName);
     ~Logger();
     Logger(const Logger&) = delete;
@@ -46,6 +47,11 @@ void logToChannel(const std::string& channel, const std::string& text);
 
 // Writes "[CORE] text" and echoes the text alone to the console.
 void logMessage(const std::string& text);
+
+// Keeps the text to write once more, as "[CORE] text", when the log closes at process exit, so
+// that it stays the last line whatever the exit destroys and logs after it (a failure's message).
+// A later call replaces the text.
+void logAgainAtClose(const std::string& text);
 
 // The console echo: installed by the engine when its console exists and removed before the
 // console dies. Lines are echoed only on the thread that installed it (the main thread).

@@ -3,12 +3,14 @@
 // delivers as one) shuts everything down in its logged order and exits 0. The end of the show
 // (a Finish) stops the sound and the post-processing operators, logs the text and exits 0,
 // leaving the rest to the process's exit. Every failure does the same but exits 1, whether it is
-// one of the engine's exceptions, the toolkit's or a standard one.
+// one of the engine's exceptions, the toolkit's or a standard one, and shows its message on
+// standard error (and in a message box where there is a display).
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_GuiException.h"
 #include "Main/Z3D_DemoMain.h"
+#include "Platform/MessageBox.h"
 #include "sonavex/soundmanager.h"
 #include "zds/ZDS_EffectManager.h"
 #include "zds/ZDS_Finish.h"
@@ -32,11 +34,13 @@ void stopShow()
     }
 }
 
-int fail(const std::string& message)
+// The message goes to the log now and again as its last line when the process's exit has torn
+// the scenes down (their teardown logs after this), so that it is where the README says.
+void logFailure(const std::string& message)
 {
     stopShow();
     logMessage(message);
-    return 1;
+    logAgainAtClose(message);
 }
 
 }  // namespace
@@ -55,12 +59,16 @@ int main()
         logMessage(e.message());
         return 0;
     } catch (const ExceptionBase& e) {
-        const int code = fail(e.message());
+        logFailure(e.message());
         e.show();
-        return code;
+        return 1;
     } catch (const GUI::Exception& e) {
-        return fail(e.getMessage());
+        logFailure(e.getMessage());
+        Platform::showMessage("ZELK Exception", e.getMessage());
+        return 1;
     } catch (const std::exception& e) {
-        return fail(e.what());
+        logFailure(e.what());
+        Platform::showMessage("ZELK Exception", e.what());
+        return 1;
     }
 }

@@ -1,4 +1,4 @@
-// Message box on SDL, or standard error without a display.
+// Messages to the person at the machine: standard error, and an SDL message box where there is a display.
 #include "Platform/MessageBox.h"
 
 #include <SDL.h>
@@ -23,11 +23,11 @@ bool displayReachable()
 
 void showMessage(const std::string& caption, const std::string& text)
 {
-    if (displayReachable() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0) {
-        return;
-    }
+    // Standard error always: it is what a script or a terminal keeps once the box is gone.
     std::cerr << caption << ": " << text << std::endl;
+    if (displayReachable()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    }
 }
 
 }  // namespace Zelk3D::Platform

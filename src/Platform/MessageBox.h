@@ -1,5 +1,5 @@
-// Shows a message to the person at the machine: a modal message box when a display is
-// reachable, standard error otherwise, so that a headless run never blocks.
+// Shows a message to the person at the machine: on standard error, and in a modal message box
+// as well when a display is reachable (a headless run never blocks).
 #pragma once
 
 #include <string>

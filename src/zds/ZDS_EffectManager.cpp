@@ -308,7 +308,7 @@ void EffectManager::save(const std::string& fileName)
 void EffectManager::load(const std::string& fileName)
 {
     std::ifstream stream = Platform::openInput(fileName);
-    Deserializer d(stream);
+    Deserializer d(stream, fileName);
     if (!d.enter("Timeline")) {
         return;
     }

@@ -245,12 +245,17 @@ TEST(Log, OpeningEmptiesAnEarlierFile)
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
-TEST(Log, AFileThatCannotBeOpenedDropsItsWritesSilently)
+// Said once on standard error, naming the file and why; the writes are then dropped quietly and
+// the program goes on.
+TEST(Log, AFileThatCannotBeOpenedIsSaidOnceAndItsWritesAreDropped)
 {
     std::filesystem::create_directory("taken.txt");  // a folder stands where the file would go
+    testing::internal::CaptureStderr();
     Logger logger("taken.txt");
     EXPECT_NO_THROW(logger.writeChannel(LOGCHANNEL_CORE).write("dropped").write(std::string("\n")));
     EXPECT_NO_THROW(logger.writeLine(LOGCHANNEL_ERROR, "dropped too"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unable to write taken.txt: Is a directory; the program goes on without its log\n");
     EXPECT_TRUE(std::filesystem::is_directory("taken.txt"));
 }
 

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -35,11 +36,24 @@ namespace {
 
 constexpr float kEndOfEvents = 1000.0f;
 
+std::vector<std::unique_ptr<Effect>>& keptEffects()
+{
+    static std::vector<std::unique_ptr<Effect>> kept;
+    return kept;
+}
+
 class EffectEngine : public testing::Environment
 {
 public:
     void SetUp() override { startEffectEngine(); }
-    void TearDown() override { TestSupport::stopOffscreenEngine(); }
+    void TearDown() override
+    {
+        // Newest first, as locals would go.
+        while (!keptEffects().empty()) {
+            keptEffects().pop_back();
+        }
+        TestSupport::stopOffscreenEngine();
+    }
 };
 
 const auto* g_environment = testing::AddGlobalTestEnvironment(new EffectEngine);
@@ -68,6 +82,11 @@ void startEffectEngine()
     TestSupport::startOffscreenEngine(kWidth, kHeight);
     getRenderer()->setShadowsEnabled(false);
     EffectManager::instance().getPlayer()->load(0, silentTrack());
+}
+
+void keepUntilEngineStops(Effect* effect)
+{
+    keptEffects().emplace_back(effect);
 }
 
 int Frame::level(int x, int y) const { return std::max({red(x, y), green(x, y), blue(x, y)}); }

@@ -27,6 +27,10 @@ constexpr int kHeight = 600;
 // track 0 of the effect manager's player. Test programs also get it from a global environment.
 void startEffectEngine();
 
+// Keeps an effect that several tests share until the engine stops: the global environment frees
+// the kept effects (and the device objects they hold) before it stops the engine.
+void keepUntilEngineStops(Effect* effect);
+
 // The window's back buffer (or any read-back picture), as 0x00RRGGBB words, rows top first.
 class Frame
 {

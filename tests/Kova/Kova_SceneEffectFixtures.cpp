@@ -23,11 +23,9 @@ namespace {
 template <class E, class... Args>
 E& keptEffect(Args... args)
 {
-    // Destroyed at exit, after the effect manager that lists them.
-    static std::vector<std::unique_ptr<Effect>> kept;
     startEffectEngine();
     E* effect = new E(args...);
-    kept.emplace_back(effect);
+    keepUntilEngineStops(effect);
     return *effect;
 }
 

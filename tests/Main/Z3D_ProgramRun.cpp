@@ -74,9 +74,16 @@ ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std:
                       const Environment& environment)
 {
     const std::string program = (runFolder() / "zelk3d").string();
+    char errorsPath[] = "/tmp/zelk3d-stderr-XXXXXX";
+    const int errorsFile = mkstemp(errorsPath);
+    if (errorsFile < 0) {
+        ADD_FAILURE() << "cannot make a file for standard error";
+        return ProgramRun();
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        dup2(errorsFile, STDERR_FILENO);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (const auto& [name, value] : environment) {
@@ -85,9 +92,11 @@ ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std:
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
+    close(errorsFile);
     ProgramRun run;
     if (pid < 0) {
         ADD_FAILURE() << "cannot start " << program;
+        unlink(errorsPath);
         return run;
     }
     bool signalled = false;
@@ -113,8 +122,20 @@ ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std:
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exited = !run.timedOut && WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
-    run.log = readFile("log.txt");
+    run.log = fs::exists("log.txt") ? readFile("log.txt") : std::string();
+    run.errors = readFile(errorsPath);
+    unlink(errorsPath);
     return run;
+}
+
+std::string lastLine(const std::string& text)
+{
+    std::string trimmed = text;
+    if (!trimmed.empty() && trimmed.back() == '\n') {
+        trimmed.pop_back();
+    }
+    const std::size_t lineFeed = trimmed.rfind('\n');
+    return lineFeed == std::string::npos ? trimmed : trimmed.substr(lineFeed + 1);
 }
 
 std::size_t expectInOrder(const std::string& log, const std::vector<std::string>& lines, std::size_t from)

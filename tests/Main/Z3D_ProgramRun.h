@@ -29,15 +29,20 @@ struct ProgramRun
     bool timedOut = false;
     double seconds = 0.0;   // from the start to the end
     std::string log;        // log.txt afterwards
+    std::string errors;     // what the program wrote on standard error
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Starts the program (with the variables added to its environment) and waits at most
 // timeoutSeconds for its end (then kills it). While it runs, log.txt is read every 50 ms; the
-// first time signalWhen says yes, the signal is sent.
+// first time signalWhen says yes, the signal is sent. Standard error goes to a file outside the
+// working folder (which a test may make read-only).
 ProgramRun runProgram(double timeoutSeconds, const std::function<bool(const std::string& log)>& signalWhen = {},
                       int signal = SIGTERM, const Environment& environment = {});
+
+// The last line of a text (without its line break); empty for an empty text.
+std::string lastLine(const std::string& text);
 
 // The positions of the lines (each followed by a line break) in the log, in order; fails the
 // test for a missing or misplaced line. Returns where the last one ends.

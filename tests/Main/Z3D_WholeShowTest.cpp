@@ -83,6 +83,16 @@ std::vector<std::string> split(const std::string& label)
     return names;
 }
 
+// The frame capture, after the sanitizer's runtime in a sanitized build (which must come first).
+std::string framePreload()
+{
+#ifdef ZELK_SANITIZER_RUNTIME
+    return std::string(ZELK_SANITIZER_RUNTIME) + ":" + ZELK_FRAME_CAPTURE;
+#else
+    return ZELK_FRAME_CAPTURE;
+#endif
+}
+
 TEST(WholeShow, PlaysToTheEndInStepWithTheMusicAndExitsZero)
 {
     TemporaryWorkingFolder folder;
@@ -91,7 +101,7 @@ TEST(WholeShow, PlaysToTheEndInStepWithTheMusicAndExitsZero)
     const LyricLines lyrics = readLyricLines("lyrics.txt");
     // A show that never ended would fail here instead of holding up the run.
     const ProgramRun run = runProgram(155.0 + 240.0, {}, SIGTERM,
-                                      {{"LD_PRELOAD", ZELK_FRAME_CAPTURE},
+                                      {{"LD_PRELOAD", framePreload()},
                                        {"ZELK_CAPTURE_DIR", (fs::current_path() / "frames").string()}});
     ASSERT_TRUE(run.exited) << (run.timedOut ? "still running" : "ended by a signal");
     EXPECT_EQ(run.exitCode, 0);

@@ -382,7 +382,7 @@ TEST_F(TimelineFile, UnreadableAndUnwritableFilesChangeNothing)
         FAIL() << "no exception";
     } catch (const GeneralException& e) {
         EXPECT_EQ(e.message(), "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" +
-                                   serialization + "'");
+                                   serialization + "': unable to read missing.xml");
     }
     manager.createLayer("Kept");
     try {

@@ -82,7 +82,7 @@ Config::~Config() = default;
 void Config::load(const std::string& fileName)
 {
     std::ifstream stream = Platform::openInput(fileName);
-    Deserializer deserializer(stream);
+    Deserializer deserializer(stream, fileName);
     if (deserializer.enter("Config")) {
         deserialize(deserializer);
         deserializer.leave();

@@ -57,28 +57,11 @@ ParticleSystem::ParticleSystem(const std::string& name)
 {
     GeometryManager& geometry = *enforce(getGeometryManager(), "No geometry manager", __LINE__);
     SharedPtr<TriangleList> quads = geometry.createTriangleList("ParticleSystem_" + name, 0, 0);
-    quads->setNumVertices(4 * MAX_DRAWN_PARTICLES);
-    quads->setNumTriangles(2 * MAX_DRAWN_PARTICLES);
     quads->createArrays(VERTEXDATA_INDICES | VERTEXDATA_UVCOORDS0, false);
     quads->createArrays(VERTEXDATA_POSITIONS | VERTEXDATA_COLORS | VERTEXDATA_BLENDWEIGHTS0 | VERTEXDATA_BLENDINDICES0,
                         true);
-    IndexArray& indices = quads->indices();
-    Vector2Array& uvs = quads->uvCoords(0);
-    for (std::int32_t i = 0; i < MAX_DRAWN_PARTICLES; ++i) {
-        const std::int32_t v = 4 * i;
-        std::uint16_t* quad = &indices[6 * i];
-        quad[0] = static_cast<std::uint16_t>(v);
-        quad[1] = static_cast<std::uint16_t>(v + 1);
-        quad[2] = static_cast<std::uint16_t>(v + 2);
-        quad[3] = static_cast<std::uint16_t>(v);
-        quad[4] = static_cast<std::uint16_t>(v + 2);
-        quad[5] = static_cast<std::uint16_t>(v + 3);
-        uvs[v] = GVector2<float>(0, 0);
-        uvs[v + 1] = GVector2<float>(1, 0);
-        uvs[v + 2] = GVector2<float>(1, 1);
-        uvs[v + 3] = GVector2<float>(0, 1);
-    }
-    quads->upload();
+    quads->setVertexCapacity(0);
+    quads->setIndexCapacity(0);
     m_surface = quads;
 
     TextureManager& textures = *enforce(getTextureManager(), "No texture manager", __LINE__);
@@ -92,6 +75,11 @@ ParticleSystem::ParticleSystem(const std::string& name)
 }
 
 ParticleSystem::~ParticleSystem() {}
+
+void ParticleSystem::setEmissionRate(float v)
+{
+    m_emissionRate = v > 0.0f ? std::min(v, MAX_EMISSION_RATE) : 0.0f;
+}
 
 void ParticleSystem::setSize(float v)
 {
@@ -163,6 +151,50 @@ void ParticleSystem::stop()
     m_lastTime = -1.0f;
 }
 
+// Grows the surface to the next power of two of quads that holds `quads` (at most the drawn
+// limit): new arrays, the static indices and texture coordinates refilled, and the device copy
+// dropped so that the next draw uploads at the new size.
+void ParticleSystem::reserveQuads(std::int32_t quads)
+{
+    if (quads <= m_quadCapacity) {
+        return;
+    }
+    std::int32_t capacity = std::max(m_quadCapacity, MIN_QUAD_CAPACITY);
+    while (capacity < quads) {
+        capacity *= 2;
+    }
+    capacity = std::min(capacity, MAX_DRAWN_PARTICLES);
+
+    TriangleList& surface = static_cast<TriangleList&>(*m_surface);
+    if (surface.getDeviceObject() != nullptr) {
+        surface.unload();
+    }
+    surface.setNumVertices(4 * capacity);
+    surface.setNumTriangles(2 * capacity);
+    surface.createArrays(VERTEXDATA_INDICES | VERTEXDATA_UVCOORDS0, false);
+    surface.createArrays(VERTEXDATA_POSITIONS | VERTEXDATA_COLORS | VERTEXDATA_BLENDWEIGHTS0 | VERTEXDATA_BLENDINDICES0,
+                         true);
+    IndexArray& indices = surface.indices();
+    Vector2Array& uvs = surface.uvCoords(0);
+    for (std::int32_t i = 0; i < capacity; ++i) {
+        const std::int32_t v = 4 * i;
+        std::uint16_t* quad = &indices[6 * i];
+        quad[0] = static_cast<std::uint16_t>(v);
+        quad[1] = static_cast<std::uint16_t>(v + 1);
+        quad[2] = static_cast<std::uint16_t>(v + 2);
+        quad[3] = static_cast<std::uint16_t>(v);
+        quad[4] = static_cast<std::uint16_t>(v + 2);
+        quad[5] = static_cast<std::uint16_t>(v + 3);
+        uvs[v] = GVector2<float>(0, 0);
+        uvs[v + 1] = GVector2<float>(1, 0);
+        uvs[v + 2] = GVector2<float>(1, 1);
+        uvs[v + 3] = GVector2<float>(0, 1);
+    }
+    surface.setVertexCapacity(4 * capacity);
+    surface.setIndexCapacity(6 * capacity);
+    m_quadCapacity = capacity;
+}
+
 void ParticleSystem::allocate(std::int32_t count)
 {
     logMessage("Allocating " + std::to_string(count) + " particles");
@@ -176,7 +208,7 @@ void ParticleSystem::allocate(std::int32_t count)
 void ParticleSystem::emit(const Vector3& origin)
 {
     if (m_deadParticles.empty()) {
-        allocate(PARTICLE_BLOCK);
+        allocate(std::min(PARTICLE_BLOCK, MAX_PARTICLES - getPoolSize()));
     }
     assert(!m_deadParticles.empty());
     Particle& p = *m_deadParticles.front();
@@ -231,7 +263,12 @@ void ParticleSystem::update(float now)
 void ParticleSystem::simulate(float dt)
 {
     const float friction = std::pow(1.0f - m_friction, dt);
-    const std::int32_t newParticles = static_cast<std::int32_t>(500.0f * dt * m_emissionRate);
+    // In double and bounded by the room left in the pool before it becomes an integer: a rate
+    // read from a file (1e30, infinite, not a number) neither overflows the conversion nor
+    // emits without end.
+    const double wanted = 500.0 * dt * static_cast<double>(m_emissionRate);
+    const std::int32_t room = MAX_PARTICLES - m_liveCount;
+    const std::int32_t newParticles = wanted > 0.0 ? static_cast<std::int32_t>(std::min(wanted, static_cast<double>(room))) : 0;
     assert(0 <= newParticles);
     const Vector4 origin = m_worldMatrix.transform(Vector4(m_emitterPosition, 1.0f));
     for (std::int32_t i = 0; i < newParticles; ++i) {
@@ -296,6 +333,7 @@ void ParticleSystem::fillSurface()
 {
     Surface& surface = *m_surface;
     const std::int32_t drawn = std::min(m_liveCount, MAX_DRAWN_PARTICLES);
+    reserveQuads(drawn);
     Vector3* positions = surface.vertices().data();
     std::uint32_t* colors = surface.colors().data();
     float* sizes = surface.blendWeights(0).data();

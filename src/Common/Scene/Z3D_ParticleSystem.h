@@ -27,23 +27,32 @@ struct Particle
     float m_rotationSpeed = 0.0f;
 };
 
-// Quads the billboard surface holds; live particles beyond them move but are not drawn.
+// Quads the billboard surface holds at most; live particles beyond them move but are not drawn.
 constexpr std::int32_t MAX_DRAWN_PARTICLES = 15000;
+// The surface starts with room for no quad and grows, doubling from this many, as the live
+// count needs: a system costs memory for what it draws, not for what it might.
+constexpr std::int32_t MIN_QUAD_CAPACITY = 64;
 // Records allocated with the system, and per block when the dead list runs out.
 constexpr std::int32_t INITIAL_PARTICLES = 5000;
 constexpr std::int32_t PARTICLE_BLOCK = 1000;
+// Records one system holds at most: emission stops while this many live, so no rate read from
+// a file can make an update emit without end or hold memory without bound.
+constexpr std::int32_t MAX_PARTICLES = 2 * MAX_DRAWN_PARTICLES;
 // Longest time one update simulates: a late first frame or a stalled timer must not burst
 // thousands of particles at once.
 constexpr float MAX_PARTICLE_STEP = 0.1f;
+// The rate whose longest step fills the whole pool (500 particles per second per unit of rate);
+// no system can honour a higher one.
+constexpr float MAX_EMISSION_RATE = MAX_PARTICLES / (500.0f * MAX_PARTICLE_STEP);
 
 class ParticleSystem : public Node
 {
 public:
     using ParticleList = std::list<Particle*>;
 
-    // Builds the surface "ParticleSystem_<name>" (15000 quads; static indices and texture
-    // coordinates uploaded once, dynamic positions, colours, sizes and rotations), its material
-    // "Particle" with "particle01.jpg" on layer 0, and a pool of 5000 records.
+    // Builds the surface "ParticleSystem_<name>" (static indices and texture coordinates, dynamic
+    // positions, colours, sizes and rotations; room for no quad until particles live), its
+    // material "Particle" with "particle01.jpg" on layer 0, and a pool of 5000 records.
     explicit ParticleSystem(const std::string& name);
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
@@ -55,7 +64,8 @@ public:
     float getSpeedVariance() const { return m_speedVariance; }
     void setAngularVariance(float v) { m_angularVariance = v; }
     float getAngularVariance() const { return m_angularVariance; }
-    void setEmissionRate(float v) { m_emissionRate = v; }
+    // Kept within 0 to MAX_EMISSION_RATE; a value that is not a number stops the emission (0).
+    void setEmissionRate(float v);
     float getEmissionRate() const { return m_emissionRate; }
     // Lowers SizeVariance to the new size when it is larger.
     void setSize(float v);
@@ -95,6 +105,8 @@ public:
     void setTexture(const SharedPtr<Texture>& texture);
     SharedPtr<Texture> getTexture() const;
     const SharedPtr<Surface>& getSurface() const { return m_surface; }
+    // Quads the surface has room for now (at most MAX_DRAWN_PARTICLES).
+    std::int32_t getQuadCapacity() const { return m_quadCapacity; }
 
     // Particles bounce off collision planes and die at cull planes. Indices must lie in
     // 0..count-1 (asserted in debug builds).
@@ -146,8 +158,10 @@ private:
     void kill(ParticleList::iterator& it);
     void simulate(float dt);
     void fillSurface();
+    void reserveQuads(std::int32_t quads);
 
     SharedPtr<Surface> m_surface;
+    std::int32_t m_quadCapacity = 0;
     std::vector<std::unique_ptr<Particle[]>> m_blocks;
     ParticleList m_liveParticles;
     int m_liveCount;

@@ -285,10 +285,19 @@ void Serializer::flush()
 
 // ---- Deserializer ----
 
-Deserializer::Deserializer(std::istream& stream) : m_parser(new XMLParser())
+Deserializer::Deserializer(std::istream& stream) : Deserializer(stream, std::string()) {}
+
+Deserializer::Deserializer(std::istream& stream, const std::string& sourceName) : m_parser(new XMLParser())
 {
+    if (!sourceName.empty() && !stream.good()) {
+        // The enforcement's own text, then the file it could not read.
+        const std::string text =
+            "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" __FILE__ "': unable to read ";
+        throw GeneralException(text + sourceName, __LINE__);
+    }
     Z3D_ENFORCE(stream.good(), "Invalid input stream state");
     m_parser->setInputStream(&stream);
+    m_parser->setSourceName(sourceName);
     m_document = m_parser->parse();
 }
 

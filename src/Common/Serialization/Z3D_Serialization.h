@@ -167,6 +167,9 @@ class Deserializer : public ElementStack
 public:
     // The stream must be good ("Invalid input stream state" otherwise); parse errors leave here.
     explicit Deserializer(std::istream& stream);
+    // The same for a stream read from the named file: both failures then name it (parse errors
+    // with the line as well).
+    Deserializer(std::istream& stream, const std::string& sourceName);
     virtual ~Deserializer();
 
     // Enters the index-th child called name of the current element or, with an empty stack,

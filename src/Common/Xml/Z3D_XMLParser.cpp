@@ -26,10 +26,6 @@ bool isNameCharacter(char c)
            c == ':' || c == '_';
 }
 
-[[noreturn]] void parseError(const std::string& text)
-{
-    throw GeneralException(text, -1);
-}
 
 // Only the three characters that would end or break a quoted value are escaped, so files whose
 // values hold none of them are written exactly as before.
@@ -196,7 +192,7 @@ bool XMLParser::atEndMarker() const
 void XMLParser::next()
 {
     if (m_position == m_buffer.size()) {
-        parseError("End of document reached.");
+        fail("End of document reached.");
     }
     m_lookAhead = static_cast<signed char>(m_buffer[m_position++]);
     if (m_lookAhead == '\n') {
@@ -216,6 +212,17 @@ std::string XMLParser::lineText() const
     return lineToString(m_line);
 }
 
+void XMLParser::fail(const std::string& text) const
+{
+    if (m_sourceName.empty()) {
+        throw GeneralException(text, -1);
+    }
+    // Counted from 1, as editors do. A line feed in the lookahead was counted when it was taken
+    // but ends the line the fault is on.
+    const int line = m_line + (m_lookAhead == '\n' ? 0 : 1);
+    throw GeneralException(text + " (" + m_sourceName + ", line " + lineToString(line) + ")", -1);
+}
+
 void XMLParser::parseDocument()
 {
     // The character after a top-level element's ">" is examined, not dropped: elements may
@@ -227,7 +234,7 @@ void XMLParser::parseDocument()
             return;
         }
         if (m_lookAhead != '<') {
-            parseError("Parse error: Expected '<'");
+            fail("Parse error: Expected '<'");
         }
         next();
         parseElement();
@@ -238,11 +245,11 @@ void XMLParser::parseElement()
 {
     skipWhitespace();
     if (!isNameCharacter(m_lookAhead)) {
-        parseError("Parse error: Element does not begin with a name character.");
+        fail("Parse error: Element does not begin with a name character.");
     }
     const std::string name = readName();
     if (m_elementStack.size() >= MAX_DEPTH) {
-        parseError("Parse error: Element '" + name + "' nests deeper than " + std::to_string(MAX_DEPTH) +
+        fail("Parse error: Element '" + name + "' nests deeper than " + std::to_string(MAX_DEPTH) +
                    " levels at line '" + lineText() + "'.");
     }
     XMLElement* element =
@@ -263,7 +270,7 @@ void XMLParser::parseElement()
             closed = true;
             next();
         } else {
-            parseError("Parse error: Only '>' and '/' allowed here.");
+            fail("Parse error: Only '>' and '/' allowed here.");
         }
     }
     next();
@@ -279,11 +286,11 @@ void XMLParser::parseElement()
                 next();
                 skipWhitespace();
                 if (!isNameCharacter(m_lookAhead)) {
-                    parseError("Parse error: expected name character.");
+                    fail("Parse error: expected name character.");
                 }
                 const std::string endName = readName();
                 if (endName != name) {
-                    parseError("Parse error: Element tag '" + endName + "' does not match with tag '" + name + "'.");
+                    fail("Parse error: Element tag '" + endName + "' does not match with tag '" + name + "'.");
                 }
                 skipWhitespace();
                 // The character standing where ">" belongs ends the tag unexamined.
@@ -295,7 +302,7 @@ void XMLParser::parseElement()
         } else if (isNameCharacter(m_lookAhead)) {
             m_elementStack.back()->addValue(readName());
         } else {
-            parseError("Parse error: expected '<' or name character.");
+            fail("Parse error: expected '<' or name character.");
         }
     }
 }
@@ -312,7 +319,7 @@ void XMLParser::parseMarkup()
     } else if (m_lookAhead == '[') {
         parseCDATA();
     } else {
-        parseError("Parse error: expected '-' or '['.");
+        fail("Parse error: expected '-' or '['.");
     }
 }
 
@@ -321,17 +328,17 @@ void XMLParser::parseAttribute()
     const std::string name = readName();
     skipWhitespace();
     if (m_lookAhead != '=') {
-        parseError("Parse error: Expected '=' token at line '" + lineText() + "'.");
+        fail("Parse error: Expected '=' token at line '" + lineText() + "'.");
     }
     next();
     skipWhitespace();
     if (m_lookAhead != '"') {
-        parseError("Parse error: Expected '\"' token after '=' at line '" + lineText() + "'.");
+        fail("Parse error: Expected '\"' token after '=' at line '" + lineText() + "'.");
     }
     next();
     const std::string value = readQuoted();
     if (m_lookAhead != '"') {
-        parseError("Parse error: Expected '\"' token after attribute value at line '" + lineText() + "'.");
+        fail("Parse error: Expected '\"' token after attribute value at line '" + lineText() + "'.");
     }
     next();
     m_elementStack.back()->addAttribute(name, unescapeAttributeValue(value));
@@ -341,7 +348,7 @@ void XMLParser::parseComment()
 {
     next();
     if (m_lookAhead != '-') {
-        parseError("Expected '-' after <!-");
+        fail("Expected '-' after <!-");
     }
     std::string text;
     while (text.size() < 3 || text.compare(text.size() - 3, 3, "-->") != 0) {
@@ -361,7 +368,7 @@ void XMLParser::parseCDATA()
         opening += static_cast<char>(m_lookAhead);
     }
     if (opening != "CDATA[") {
-        parseError(opening);
+        fail(opening);
     }
     std::vector<char> bytes;
     auto ends = [&bytes]() {

@@ -25,6 +25,9 @@ public:
     // The streams are the owner's and must outlive the calls that use them.
     void setInputStream(std::istream* stream) { m_input = stream; }
     void setOutputStream(std::ostream* stream) { m_output = stream; }
+    // Names what the input was read from (a file name): syntax errors then end with
+    // " (<name>, line <n>)", the line counted from 1. Unnamed input keeps the bare texts.
+    void setSourceName(const std::string& name) { m_sourceName = name; }
 
     // Reads the whole input stream into a new document. Syntax errors throw GeneralException
     // (code -1) with a "Parse error: ..." or "End of document reached." text, as does nesting
@@ -57,6 +60,7 @@ private:
     std::string readName();
     std::string readQuoted();
     std::string lineText() const;
+    [[noreturn]] void fail(const std::string& text) const;
 
     // Writing.
     std::ostream* m_output = nullptr;
@@ -66,6 +70,7 @@ private:
 
     // Reading.
     std::istream* m_input = nullptr;
+    std::string m_sourceName;
     SharedPtr<XMLDocument> m_document;
     std::deque<XMLElement*> m_elementStack;
     signed char m_lookAhead = 0;

@@ -136,33 +136,18 @@ TEST_F(ParticleSystemTest, ConstructionBuildsTheQuadSurfaceMaterialDefaultsAndPo
     Surface& surface = *system->getSurface();
     EXPECT_EQ(surface.getName(), "ParticleSystem_Smoke");
     EXPECT_EQ(surface.surfaceType(), SURFACETYPE_TRIANGLE_LIST);
-    EXPECT_EQ(surface.numVertices(), 60000);
-    EXPECT_EQ(surface.numIndices(), 90000);
-    EXPECT_EQ(surface.numPrimitives(), 30000);
-    // Uploaded once, with the static indices and texture coordinates in place.
+    // Room for no quad yet: a system that never emits costs no surface memory and no upload.
+    EXPECT_EQ(system->getQuadCapacity(), 0);
+    EXPECT_EQ(surface.numVertices(), 0);
+    EXPECT_EQ(surface.numPrimitives(), 0);
     const std::string uploaded = "uploadSurface(" + m_engine.context().objectName(&surface) + ")";
     const std::vector<std::string> calls = m_engine.context().transcript();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), uploaded), 1) << uploaded;
-    EXPECT_EQ(surface.indices().size(), 90000);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), uploaded), 0) << uploaded;
     EXPECT_FALSE(surface.indices().isDynamic());
     EXPECT_FALSE(surface.uvCoords(0).isDynamic());
     for (const DataArray* dynamicArray : std::initializer_list<const DataArray*>{
              &surface.vertices(), &surface.colors(), &surface.blendWeights(0), &surface.blendIndices(0)}) {
         EXPECT_TRUE(dynamicArray->isDynamic());
-        EXPECT_EQ(dynamicArray->size(), 60000);
-    }
-    for (int quad : {0, 1, 14999}) {
-        const std::uint16_t v = static_cast<std::uint16_t>(4 * quad);
-        const std::uint16_t expected[6] = {v, std::uint16_t(v + 1), std::uint16_t(v + 2),
-                                           v, std::uint16_t(v + 2), std::uint16_t(v + 3)};
-        for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(surface.indices()[6 * quad + k], expected[k]) << "quad " << quad << " index " << k;
-        }
-        const GVector2<float> corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(surface.uvCoords(0)[v + k].x, corners[k].x);
-            EXPECT_EQ(surface.uvCoords(0)[v + k].y, corners[k].y);
-        }
     }
     ASSERT_TRUE(surface.getMaterial().isValid());
     EXPECT_EQ(surface.getMaterial()->getName(), "Particle");
@@ -397,6 +382,94 @@ TEST_F(ParticleSystemTest, TheFirstParticleFollowsTheGeneratorSequence)
         EXPECT_EQ(surface.vertices()[k], p.m_position);
         EXPECT_EQ(surface.blendWeights(0)[k], p.m_size);
         EXPECT_EQ(surface.blendIndices(0)[k], p.m_rotation);
+    }
+}
+
+// The surface grows with what is drawn, doubling from 64 quads up to the 15000 drawn at most;
+// each growth refills the static quads and sizes the device buffers for the new room.
+TEST_F(ParticleSystemTest, TheSurfaceGrowsWithTheLiveCount)
+{
+    struct Case
+    {
+        float rate;       // one step of 0.1 s emits 50 x rate particles
+        int capacity;     // quads afterwards
+    } cases[] = {
+        {0.0f, 0}, {1.0f, 64}, {1.4f, 128}, {40.0f, 2048}, {299.0f, 15000}, {500.0f, 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        SharedPtr<ParticleSystem> system = quietSystem("Growing" + std::to_string(&c - cases));
+        system->setEmissionRate(c.rate);
+        system->update(0.0f);
+        system->update(0.1f);
+        EXPECT_EQ(system->getQuadCapacity(), c.capacity);
+        const Surface& surface = *system->getSurface();
+        EXPECT_EQ(surface.vertexCapacity(), 4 * c.capacity);
+        EXPECT_EQ(surface.indexCapacity(), 6 * c.capacity);
+        ASSERT_EQ(surface.indices().size(), 6 * c.capacity);
+        ASSERT_EQ(surface.vertices().size(), 4 * c.capacity);
+        if (c.capacity == 0) {
+            continue;
+        }
+        for (int quad : {0, 1, c.capacity - 1}) {
+            const std::uint16_t v = static_cast<std::uint16_t>(4 * quad);
+            const std::uint16_t expected[6] = {v, std::uint16_t(v + 1), std::uint16_t(v + 2),
+                                               v, std::uint16_t(v + 2), std::uint16_t(v + 3)};
+            for (int k = 0; k < 6; ++k) {
+                EXPECT_EQ(surface.indices()[6 * quad + k], expected[k]) << "quad " << quad << " index " << k;
+            }
+            const GVector2<float> corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(surface.uvCoords(0)[v + k].x, corners[k].x);
+                EXPECT_EQ(surface.uvCoords(0)[v + k].y, corners[k].y);
+            }
+        }
+        EXPECT_EQ(surface.numVertices(), 4 * std::min(system->getLiveCount(), 15000));
+    }
+}
+
+// Rates no system can honour are refused by the setter (kept within 0 and the rate that fills
+// the pool in one longest step) and bounded in the update for values set any other way (a file):
+// one update emits at most what the pool has room for, and the pool stops at MAX_PARTICLES.
+TEST_F(ParticleSystemTest, EmissionIsBoundedByThePool)
+{
+    struct Case
+    {
+        const char* what;
+        float rate;
+        bool throughFile;
+        float kept;   // the rate held afterwards
+        int live;     // after one step of 0.1 s
+    } cases[] = {
+        {"a million a second", 1e6f, false, MAX_EMISSION_RATE, MAX_PARTICLES},
+        {"infinite", INFINITY, false, MAX_EMISSION_RATE, MAX_PARTICLES},
+        {"negative", -5.0f, false, 0.0f, 0},
+        {"not a number", NAN, false, 0.0f, 0},
+        {"the highest honoured", MAX_EMISSION_RATE, false, MAX_EMISSION_RATE, MAX_PARTICLES},
+        {"1e30 read from a file", 1e30f, true, 1e30f, MAX_PARTICLES},
+        {"1e6 read from a file", 1e6f, true, 1e6f, MAX_PARTICLES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedPtr<ParticleSystem> system = quietSystem(std::string("Burst ") + c.what);
+        if (c.throughFile) {
+            std::istringstream in("<ParticleSystem EmissionRate=\"" + toString(c.rate) + "\"/>\n");
+            Deserializer deserializer(in);
+            ASSERT_TRUE(deserializer.read("ParticleSystem", *system));
+        } else {
+            system->setEmissionRate(c.rate);
+        }
+        EXPECT_EQ(system->getEmissionRate(), c.kept);
+        system->update(0.0f);
+        system->update(0.1f);
+        EXPECT_EQ(system->getLiveCount(), c.live);
+        // More steps while they all live: the pool stays full, and stays bounded.
+        for (int step = 2; step <= 5; ++step) {
+            system->update(0.1f * step);
+        }
+        EXPECT_LE(system->getLiveCount(), MAX_PARTICLES);
+        EXPECT_LE(system->getPoolSize(), std::max(MAX_PARTICLES, INITIAL_PARTICLES));
+        EXPECT_EQ(system->getPoolSize() == MAX_PARTICLES, c.live == MAX_PARTICLES);
     }
 }
 

@@ -175,6 +175,23 @@ TEST(Serialization, StreamsThatAreNotGoodAreRefused)
                            inputLine);
 }
 
+TEST(Deserializer, ReadingANamedFileNamesItInBothFailures)
+{
+    const std::string file = "src/Common/Serialization/Z3D_Serialization.cpp";
+    const int line = TestSupport::sourceLine(file, "text + sourceName, __LINE__");
+    if (line == 0) {
+        GTEST_SKIP() << "ZELK_SOURCE_DIR not set";
+    }
+    std::ifstream missing = Platform::openInput("missing.xml");
+    expectGeneralException([&] { Deserializer d(missing, "missing.xml"); },
+                           "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" +
+                               file + "': unable to read missing.xml",
+                           line);
+    std::istringstream broken("<Pass>\n  <Stage>\n</Pass>\n");
+    expectGeneralException([&] { Deserializer d(broken, "passes.xml"); },
+                           "Parse error: Element tag 'Pass' does not match with tag 'Stage'. (passes.xml, line 3)", -1);
+}
+
 TEST(Deserializer, ParseErrorsLeaveTheConstructor)
 {
     std::istringstream in("<Pass Name='x'/>\n");

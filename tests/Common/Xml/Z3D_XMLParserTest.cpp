@@ -157,6 +157,36 @@ TEST(XMLParser, SyntaxErrorsThrowWithTheirExactText)
     }
 }
 
+// Input read from a named file: each text gains the name and the line of the fault, counted from
+// 1 (the attribute messages keep their own count from 0 in front of it).
+TEST(XMLParser, SyntaxErrorsOfANamedSourceNameItAndTheLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<a></b>\n", "Parse error: Element tag 'b' does not match with tag 'a'. (demo.xml, line 1)"},
+        {"<a>\n  <b>\n</a>\n", "Parse error: Element tag 'a' does not match with tag 'b'. (demo.xml, line 3)"},
+        {"<a\n\nb = 1/>\n", "Parse error: Expected '\"' token after '=' at line '2'. (demo.xml, line 3)"},
+        {"<a>\n<!-\n--></a>\n", "Expected '-' after <!- (demo.xml, line 2)"},
+        {"<a>\n</a", "End of document reached. (demo.xml, line 2)"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        XMLParser parser;
+        parser.setInputStream(&in);
+        parser.setSourceName("demo.xml");
+        try {
+            parser.parse();
+            ADD_FAILURE() << "no exception for: " << c.text;
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), c.message) << c.text;
+            EXPECT_EQ(e.code(), -1) << c.text;
+        }
+    }
+}
+
 std::string nested(std::size_t depth, const std::string& tail)
 {
     std::string text;
