@@ -32,6 +32,18 @@ void finish(SubSurface& list, int numVertices)
     list.setUploaded(false);
 }
 
+// The factories and the readers leave a surface with vertex normals only: the face normals and
+// the edge list are made here, once per surface, and again only when its triangles changed.
+void prepareForSilhouettes(TriangleList& triangles)
+{
+    const auto faces = triangles.facesEnd() - triangles.facesBegin();
+    const bool noEdges = triangles.edgesBegin() == triangles.edgesEnd();
+    if (faces != triangles.numTriangles() || (noEdges && triangles.numTriangles() > 0)) {
+        triangles.computeFaceNormals();
+        triangles.buildEdges();
+    }
+}
+
 }  // namespace
 
 ShadowVolume::ShadowVolume(Scene* scene, Model* caster, Light* light)
@@ -63,6 +75,15 @@ void ShadowVolume::update()
                                    " has no static positions to extrude its shadow volume from",
                                -1);
     }
+    // Silhouettes are found on triangle lists; a strip or a fan (the factory's plane) casts
+    // nothing rather than stopping the frame.
+    auto* triangles = dynamic_cast<TriangleList*>(&surface);
+    if (!triangles) {
+        m_edges.clear();
+        finish(indexList(m_sides, surface), n);
+        return;
+    }
+    prepareForSilhouettes(*triangles);
     // The light in the caster's object space, from the light's world position (the one the
     // lit pass uses), so that moved, rotated and scaled casters get the right silhouette.
     const Vector4 light =
@@ -88,7 +109,7 @@ void ShadowVolume::update()
     // silhouette search has just marked them): one where they are, turned inwards, one at their
     // extruded copies. The volume then starts behind the caster, not on its lit faces, so a lit
     // face never meets a cap at its own depth and a ray past it enters and leaves the volume.
-    if (auto* triangles = dynamic_cast<TriangleList*>(&surface)) {
+    {
         SubSurface& caps = indexList(m_caps, surface);
         IndexArray& capIndices = caps.indices();
         const IndexArray& source = surface.indices();
