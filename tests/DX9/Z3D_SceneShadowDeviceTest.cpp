@@ -366,35 +366,29 @@ TEST_F(SceneShadowDeviceTest, KeptVolumeDrawsAfterTheDynamicIndexPoolWasRefilled
     expectShadow(eye, draw(eye));  // second update: the kept sides
 }
 
-// The model is moved to where the box stood, lying flat, at about the box's size.
-void placeLikeTheBox(Model& model, float rotationX, float scale)
-{
-    model.setPosition(0.0f, 3.0f, 0.0f);
-    model.setRotation(rotationX, 0.0f, 0.0f);
-    model.setScale(scale);
-}
-
 TEST_F(SceneShadowDeviceTest, CastersFromTheFactoriesAndFromASceneFileDraw)
 {
     struct Case
     {
         const char* what;
         std::function<SharedPtr<Model>(Scene&)> make;
-        float rotationX, scale;
-        bool closed;  // only closed surfaces have a silhouette all round
+        float scale;
+        bool closed;       // only closed surfaces have a silhouette all round
+        Vector3 shadowed;  // on the floor under the model
     };
+    // Each stands where the box stood, unturned (the toroid upright in the XY plane), at about
+    // the box's size.
     const Case cases[] = {
-        {"toroid", [](Scene& s) { return s.root()->createToroid("Ring", 24, 16, 1.1f, 0.5f); }, 1.5708f, 1.0f, true},
+        {"toroid", [](Scene& s) { return s.root()->createToroid("Ring", 24, 16, 1.1f, 0.5f); }, 1.0f, true,
+         Vector3(1.5f, 0.0f, 0.0f)},
         {"model read from a scene file",
          [](Scene& s) {
-             SharedPtr<Scene> loaded = SceneManager::instance().loadScene(".\\scenes\\squidy1.xml");
-             return s.root()->createModel("Squidy", loaded->findNode("Hedra01")->isModel()
-                                                        ? staticPtrCast<Model>(loaded->findNode("Hedra01"))->getSurface()
-                                                        : SharedPtr<Surface>());
+             SharedPtr<Node> hedra = SceneManager::instance().loadScene(".\\scenes\\squidy1.xml")->findNode("Hedra01");
+             return s.root()->createModel("Squidy", staticPtrCast<Model>(hedra)->getSurface());
          },
-         0.0f, 1.6f / 96.0f, true},
-        {"grid", [](Scene& s) { return s.root()->createGrid("Grid", 4, 4, 2.0f, 2.0f); }, 1.5708f, 1.0f, false},
-        {"plane", [](Scene& s) { return s.root()->createPlane("Plane", 2.0f, 2.0f); }, 1.5708f, 1.0f, false},
+         1.6f / 96.0f, true, kShadowed},
+        {"grid", [](Scene& s) { return s.root()->createGrid("Grid", 4, 4, 2.0f, 2.0f); }, 1.0f, false, kShadowed},
+        {"plane", [](Scene& s) { return s.root()->createPlane("Plane", 2.0f, 2.0f); }, 1.0f, false, kShadowed},
     };
     const Eye eye = lookAt(Vector3(0, 12, -14), Vector3(0, 0, 0));
     for (const Case& c : cases) {
@@ -405,7 +399,8 @@ TEST_F(SceneShadowDeviceTest, CastersFromTheFactoriesAndFromASceneFileDraw)
         SharedPtr<Model> model = c.make(*scene);
         ASSERT_TRUE(model.isValid() && model->getSurface().isValid());
         model->setMaterial(floor->getSurface()->getMaterial());
-        placeLikeTheBox(*model, c.rotationX, c.scale);
+        model->setPosition(0.0f, 3.0f, 0.0f);
+        model->setScale(c.scale);
         pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
         scene->update();
         scene->findInteractions();
@@ -413,7 +408,7 @@ TEST_F(SceneShadowDeviceTest, CastersFromTheFactoriesAndFromASceneFileDraw)
         ASSERT_NO_THROW(pixels = draw(eye));
         EXPECT_GT(eye.green(pixels, kLit), 150);
         if (c.closed) {
-            expectShadow(eye, pixels);
+            EXPECT_LT(eye.green(pixels, c.shadowed), 80);
         }
         model = SharedPtr<Model>();
         TearDown();
