@@ -19,6 +19,8 @@ layout(location = 120) uniform mat4 boneMatrices[32];
 #endif
 
 layout(location = 0) uniform mat4 transform;
+layout(location = 4) uniform mat4 worldTransform;
+layout(location = 35) uniform vec3 lightPosition;
 layout(location = 32) uniform vec4 osViewPosition;
 layout(location = 33) uniform vec4 osLightPosition;
 layout(location = 40) uniform vec4 ambientTexMatrixS;
@@ -36,6 +38,7 @@ layout(location = 2) out vec2 vSpecularUv;
 layout(location = 3) out vec2 vBumpUv;
 layout(location = 4) out vec3 vLight;   // tangent space, unnormalised: its length is the distance
 layout(location = 5) out vec3 vView;    // tangent space
+layout(location = 6) out vec3 vFromLight;  // world space, for the cube shadow map
 
 void main()
 {
@@ -77,4 +80,5 @@ void main()
     mat3 toTangent = transpose(mat3(t, b, n));
     vLight = toTangent * (osLightPosition.xyz - position.xyz);
     vView = toTangent * (osViewPosition.xyz - position.xyz);
+    vFromLight = (worldTransform * position).xyz - lightPosition;
 }

@@ -485,10 +485,9 @@ TEST_F(LightingShaderTest, ShadowVolumesCountThroughTheZPassPass)
     EXPECT_EQ(int(stencil[std::size_t(48) * kWindowSize + 48]), 0) << "no volume";
 }
 
-// The engine's depth-fail pass counts with the stencil-fail operations under an always-passing
-// stencil test, so it never counts: the box through the floor leaves no shadow. Enable once the
-// pass counts on depth failures.
-TEST_F(LightingShaderTest, DISABLED_ShadowVolumesCountThroughTheZFailPass)
+// Only the box through the floor has a side behind it and one in front: the other two boxes
+// count up and down alike.
+TEST_F(LightingShaderTest, ShadowVolumesCountThroughTheZFailPass)
 {
     const std::vector<std::uint8_t> stencil = countShadows(*renderer, *shaders, *passes, "StencilShadowZFail");
     for (const Volume& v : volumes()) {

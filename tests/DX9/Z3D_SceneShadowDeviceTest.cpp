@@ -14,12 +14,16 @@
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
+#include "Common/Shader/Z3D_Var.h"
+#include "Common/Texture/Z3D_RenderTexture.h"
 #include "Support/EngineServices.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -176,6 +180,7 @@ protected:
 
     void TearDown() override
     {
+        renderer->setShadowTechnique(0);
         caster = floor = SharedPtr<Model>();
         scene = SharedPtr<Scene>();
         SceneManager::instance().clear();
@@ -359,6 +364,167 @@ TEST_F(SceneShadowDeviceTest, KeptVolumeDrawsAfterTheDynamicIndexPoolWasRefilled
     renderer->renderDebugLines();
     renderer->getDebugLines().reset();
     expectShadow(eye, draw(eye));  // second update: the kept sides
+}
+
+TEST_F(SceneShadowDeviceTest, CastersFromTheFactoriesAndFromASceneFileDraw)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<SharedPtr<Model>(Scene&)> make;
+        float scale;
+        bool closed;       // only closed surfaces have a silhouette all round
+        Vector3 shadowed;  // on the floor under the model
+    };
+    // Each stands where the box stood, unturned (the toroid upright in the XY plane), at about
+    // the box's size.
+    const Case cases[] = {
+        {"toroid", [](Scene& s) { return s.root()->createToroid("Ring", 24, 16, 1.1f, 0.5f); }, 1.0f, true,
+         Vector3(1.5f, 0.0f, 0.0f)},
+        {"model read from a scene file",
+         [](Scene& s) {
+             SharedPtr<Node> hedra = SceneManager::instance().loadScene(".\\scenes\\squidy1.xml")->findNode("Hedra01");
+             return s.root()->createModel("Squidy", staticPtrCast<Model>(hedra)->getSurface());
+         },
+         1.6f / 96.0f, true, kShadowed},
+        {"grid", [](Scene& s) { return s.root()->createGrid("Grid", 4, 4, 2.0f, 2.0f); }, 1.0f, false, kShadowed},
+        {"plane", [](Scene& s) { return s.root()->createPlane("Plane", 2.0f, 2.0f); }, 1.0f, false, kShadowed},
+    };
+    const Eye eye = lookAt(Vector3(0, 12, -14), Vector3(0, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        caster->setCastShadow(false);
+        caster->setVisible(false);
+        SharedPtr<Model> model = c.make(*scene);
+        ASSERT_TRUE(model.isValid() && model->getSurface().isValid());
+        model->setMaterial(floor->getSurface()->getMaterial());
+        model->setPosition(0.0f, 3.0f, 0.0f);
+        model->setScale(c.scale);
+        pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
+        scene->update();
+        scene->findInteractions();
+        std::vector<std::uint32_t> pixels;
+        ASSERT_NO_THROW(pixels = draw(eye));
+        EXPECT_GT(eye.green(pixels, kLit), 150);
+        if (c.closed) {
+            EXPECT_LT(eye.green(pixels, c.shadowed), 80);
+        }
+        model = SharedPtr<Model>();
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(SceneShadowDeviceTest, RemovedModelNoLongerShadows)
+{
+    pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
+    scene->findInteractions();
+    const Eye eye = lookAt(Vector3(0, 12, -14), Vector3(0, 0, 0));
+    expectShadow(eye, draw(eye));
+    Node& root = *scene->root();
+    auto position = std::find_if(root.modelsBegin(), root.modelsEnd(),
+                                 [&](const SharedPtr<Model>& m) { return m.get() == caster.get(); });
+    ASSERT_NE(position, root.modelsEnd());
+    root.removeModel(position);
+    renderer->setShadowsEnabled(false);
+    const int unshadowed = eye.green(draw(eye), kShadowed);
+    renderer->setShadowsEnabled(true);
+    EXPECT_NEAR(eye.green(draw(eye), kShadowed), unshadowed, 3);
+    // A light added and searched later finds no volume for the removed model either.
+    SharedPtr<Light> second = pointLight(*scene->root(), "Second", Vector3(0, 10, 0));
+    second->findInteractions();
+    EXPECT_EQ(second->getFirstShadowVolume(), nullptr);
+}
+
+TEST_F(SceneShadowDeviceTest, ShadowBufferMadeTwiceIsTheFirst)
+{
+    renderer->createShadowBuffer();
+    const RenderTextureCube* first = renderer->getShadowBuffer().get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NO_THROW(renderer->createShadowBuffer());
+    EXPECT_EQ(renderer->getShadowBuffer().get(), first);
+}
+
+TEST_F(SceneShadowDeviceTest, CubeShadowMapShadowsAndLeavesTheLitSideLit)
+{
+    renderer->setShadowTechnique(1);
+    pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
+    struct View
+    {
+        const char* what;
+        Eye eye;
+    };
+    const View views[] = {
+        {"from the side", lookAt(Vector3(0, 12, -14), Vector3(0, 0, 0))},
+        {"from above", lookAt(Vector3(0, 14, -3), Vector3(0, 3, 0))},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        const Vector3 top(0.0f, 4.0f, 0.2f);
+        renderer->setShadowsEnabled(false);
+        const std::vector<std::uint32_t> unshadowed = draw(v.eye);
+        renderer->setShadowsEnabled(true);
+        const std::vector<std::uint32_t> pixels = draw(v.eye);
+        expectShadow(v.eye, pixels);
+        EXPECT_NEAR(v.eye.green(pixels, kLit), v.eye.green(unshadowed, kLit), 3);
+        EXPECT_NEAR(v.eye.green(pixels, top), v.eye.green(unshadowed, top), 3) << "the lit top";
+    }
+}
+
+// A full-window white quad in front of everything, drawn as overlays are after the scenes.
+void drawWhiteOverlay(Renderer& renderer)
+{
+    SharedPtr<TriangleList> quad(new TriangleList("WhiteQuad", 4, 2));
+    quad->createArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS | VERTEXDATA_COLORS, false);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        quad->vertices()[i] = Vector3(corners[i][0], corners[i][1], 0.0f);
+        quad->colors()[i] = 0xFFFFFFFFu;
+    }
+    const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        quad->indices()[i] = indices[i];
+    }
+    SharedPtr<Material> material(new Material("WhiteMtl"));
+    material->setShader("Color");
+    quad->setMaterial(material);
+    quad->setTransform(Matrix4f::IDENTITY);
+    renderer.setViewMatrix(Matrix4f::IDENTITY);
+    renderer.setProjectionMatrix(Matrix4f::IDENTITY);
+    renderer.renderOverlay(*quad);
+}
+
+TEST_F(SceneShadowDeviceTest, FailedSceneRenderLeavesTheOverlayOfTheSameFrameDrawn)
+{
+    pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
+    scene->findInteractions();
+    // Declared by the ambient and lit shaders but not by either shadow shader: the shadow pass
+    // of each technique stops the scene.
+    const Var unknownToShadows("ambientTexMatrixS", Vector4(1, 0, 0, 0));
+    scene->getMaterialManager()->getDefaultMaterial()->setVar(unknownToShadows);
+    caster->getSurface()->getMaterial()->setVar(unknownToShadows);
+    const Eye eye = lookAt(Vector3(0, 12, -14), Vector3(0, 0, 0));
+    for (int technique : {0, 1}) {
+        SCOPED_TRACE(technique);
+        renderer->setShadowTechnique(technique);
+        resetFrame();
+        scene->update();
+        renderer->setViewMatrix(eye.view);
+        renderer->setProjectionMatrix(eye.projection);
+        EXPECT_ANY_THROW(scene->render());
+        EXPECT_EQ(renderer->getPass(), PASS_OVERLAY);
+        EXPECT_EQ(renderer->getRenderTarget(), static_cast<RenderTarget*>(&dx9Window()));
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(renderer->getViewMatrix()[r][c], eye.view[r][c]) << "view " << r << c;
+            }
+        }
+        drawWhiteOverlay(*renderer);
+        const std::vector<std::uint32_t> pixels = readPixels();
+        EXPECT_EQ(pixels[std::size_t(kWindowSize / 2) * kWindowSize + kWindowSize / 2] & 0xFFFFFFu, 0xFFFFFFu);
+        EXPECT_EQ(pixels[5] & 0xFFFFFFu, 0xFFFFFFu);
+    }
 }
 
 }  // namespace

@@ -127,8 +127,10 @@ void RenderPassManager::createDefaultPasses()
     zFail->depthWriteEnabled = false;
     setBlend(*zFail, true, BLENDFACTOR_ONE, BLENDFACTOR_ONE);
     zFail->twoSidedStencilEnabled = true;
-    zFail->stencilFail = STENCILOP_INCREMENT;
-    zFail->acwStencilFail = STENCILOP_DECREMENT;
+    // Depth-fail counting: the stencil-fail operations would never run under the always-passing
+    // stencil test that the volumes are drawn with.
+    zFail->stencilDepthFail = STENCILOP_INCREMENT;
+    zFail->acwStencilDepthFail = STENCILOP_DECREMENT;
     zFail->scissorEnabled = true;
     m_stencilShadowZFail = zFail;
     addPass(zFail);

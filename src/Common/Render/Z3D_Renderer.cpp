@@ -316,10 +316,12 @@ void Renderer::applyMaterial(Material* material)
         bindShaderPair(material->getAmbientShader());
         break;
     case PASS_SHADOW:
-        bindShaderPair(getShaderManager()->getShader("Shadow"));
+        // The "Shadow" pair writes no distance: the cube map keeps the one that does.
+        bindShaderPair(m_drawingShadowMap ? m_shadowBufferPair : getShaderManager()->getShader("Shadow"));
         break;
     case PASS_LIT:
         bindShaderPair(material->getInteractionShader());
+        bindShadowMap();
         break;
     case PASS_PARTICLES:
         applyPass(*m_particlePass);
@@ -363,6 +365,20 @@ void Renderer::applyMaterial(Material* material)
     }
     uploadMaterial(*material);
     m_currentMaterial = material;
+}
+
+void Renderer::bindShadowMap()
+{
+    ShaderPair& pair = *m_currentPair;
+    // A zero scale tells the interaction shaders that no cube map holds this light's occluders.
+    if (m_readingShadowMap && m_shadowBuffer.isValid()) {
+        if (pair.shadowMap.getFragmentDecl()) {
+            pair.shadowMap.set(*m_shadowBuffer->getTexture());
+        }
+        pair.shadowMapScale.set(1.0f / static_cast<float>(m_shadowBuffer->getWidth()));
+    } else {
+        pair.shadowMapScale.set(0.0f);
+    }
 }
 
 void Renderer::uploadMaterial(Material& material)
@@ -599,6 +615,49 @@ void Renderer::renderOverlay(Surface& surface)
 
 void Renderer::render(Scene& scene)
 {
+    const Matrix4f view = m_view;
+    const Matrix4f projection = m_projection;
+    RenderTarget* target = m_currentTarget;
+    try {
+        renderPasses(scene);
+    } catch (...) {
+        recoverFromFailedRender(view, projection, target);
+        throw;
+    }
+}
+
+void Renderer::recoverFromFailedRender(const Matrix4f& view, const Matrix4f& projection, RenderTarget* target)
+{
+    // One failing draw costs this scene only: overlays, text and the post-processing copy of
+    // the same frame select their passes from the overlay pass and draw into the same target.
+    m_pass = PASS_OVERLAY;
+    m_scene = nullptr;
+    m_currentLight = nullptr;
+    m_drawingShadowMap = false;
+    m_readingShadowMap = false;
+    m_world = Matrix4f::IDENTITY;
+    m_view = view;
+    m_projection = projection;
+    m_renderContext->setDepthClampEnabled(false);
+    m_renderContext->setStencilEnabled(false);
+    m_renderContext->setColorWriteMask(-1);
+    m_debugLines->reset();
+    if (target && target != m_currentTarget) {
+        restoreTarget(*target);
+    }
+}
+
+void Renderer::restoreTarget(RenderTarget& target)
+{
+    if (auto* window = dynamic_cast<RenderWindowBase*>(&target)) {
+        setRenderTarget(*window);
+    } else if (auto* texture = dynamic_cast<RenderTexture2D*>(&target)) {
+        setRenderTexture(*texture);
+    }
+}
+
+void Renderer::renderPasses(Scene& scene)
+{
     m_scene = &scene;
     m_currentLight = nullptr;
     renderAmbient();
@@ -676,12 +735,14 @@ void Renderer::renderShadowVolumes(Light& light)
     if (m_stencilShadowPass.isNull()) {
         SharedPtr<RenderPass> pass(new RenderPass("StencilShadow"));
         pass->shaders = getShaderManager()->getShader("Shadow");
-        pass->colorWriteMask = 0xFFFFFFFFu;
+        // The volumes only count: adding their black to the frame would change no pixel and
+        // cost a blend of every covered pixel, so colour writes and blending are off.
+        pass->colorWriteMask = 0;
         pass->scissorEnabled = false;
         pass->depthEnabled = true;
         pass->depthWriteEnabled = false;
         pass->cullMode = CULLMODE_NONE;
-        pass->blendEnabled = true;
+        pass->blendEnabled = false;
         pass->sourceBlend = BLENDFACTOR_ONE;
         pass->destinationBlend = BLENDFACTOR_ONE;
         pass->twoSidedStencilEnabled = true;
@@ -770,7 +831,13 @@ void Renderer::renderShadowMap(Light& light)
         createShadowBuffer();
     }
     RenderTextureCube& buffer = *m_shadowBuffer;
+    // The scene may be drawn into a render texture (post-processing, the editor's view): that
+    // target, not the window, is made current again afterwards.
+    RenderTarget* target = m_currentTarget;
+    const Matrix4f view = m_view;
+    const Matrix4f projection = m_projection;
     m_pass = PASS_SHADOW;
+    m_drawingShadowMap = true;
     m_renderContext->setVertexDeclaration(*m_shadowDeclaration);
     bindShaderPair(m_shadowBufferPair);
     uploadLight(light);
@@ -781,30 +848,37 @@ void Renderer::renderShadowMap(Light& light)
     m_renderContext->setCullMode(CULLMODE_CW);
     m_renderContext->setBlendEnabled(false);
     m_renderContext->setStencilEnabled(false);
-    const Vector4 x(1.0f, 0.0f, 0.0f, 0.0f);
-    const Vector4 y(0.0f, 1.0f, 0.0f, 0.0f);
-    const Vector4 z(0.0f, 0.0f, 1.0f, 0.0f);
-    const Vector4 rows[6][3] = {
-        { z, y, -x }, { -z, y, x }, { x, z, -y }, { x, -z, y }, { x, y, z }, { -x, y, -z },
-    };
+    // Each face looks from the light along its axis, with the up vector that lays the face out
+    // as a cube map is sampled (faces 0..5: -X, +X, -Y, +Y, -Z, +Z). The view is the inverse of
+    // that frame, so the light's own position becomes the origin.
+    const Vector3 forwards[6] = { Vector3(-1, 0, 0), Vector3(1, 0, 0), Vector3(0, -1, 0),
+                                  Vector3(0, 1, 0),  Vector3(0, 0, -1), Vector3(0, 0, 1) };
+    const Vector3 ups[6] = { Vector3(0, 1, 0), Vector3(0, 1, 0), Vector3(0, 0, 1),
+                             Vector3(0, 0, -1), Vector3(0, 1, 0), Vector3(0, 1, 0) };
+    const Vector3 from = light.getWorldMatrix().getTranslation();
     const float quarterTurn = 3.14159265358979f * 0.5f;
     for (int face = 0; face < 6; ++face) {
         setRenderTextureFace(buffer, face);
-        buffer.getActiveViewport()->setClearColor(0.1f * static_cast<float>(face), 0.0f, 0.0f, 0.0f);
+        // Cleared to the largest distance: where nothing was drawn, nothing shadows.
+        buffer.getActiveViewport()->setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         clearViewport();
-        Matrix4f view;
-        view.setRow(0, rows[face][0]);
-        view.setRow(1, rows[face][1]);
-        view.setRow(2, rows[face][2]);
-        view.setTranslation(light.getWorldMatrix().getTranslation());
-        m_view = view;
+        const Vector3 right = ups[face].cross(forwards[face]);
+        const Matrix4f frame(Vector4(right, 0.0f), Vector4(ups[face], 0.0f), Vector4(forwards[face], 0.0f),
+                             Vector4(from, 1.0f));
+        m_view = frame.inverse();
         m_projection.setPerspective(quarterTurn, quarterTurn, 1.0f, 5000.0f);
         uploadMatrices();
         renderNodes();
     }
+    m_drawingShadowMap = false;
+    // The eye's matrices, whether a camera or the caller set them.
+    m_view = view;
+    m_projection = projection;
     setCamera(m_camera);
     uploadMatrices();
-    if (RenderWindowBase* window = getRenderWindow()) {
+    if (target) {
+        restoreTarget(*target);
+    } else if (RenderWindowBase* window = getRenderWindow()) {
         setRenderTarget(*window);
     }
 }
@@ -812,6 +886,7 @@ void Renderer::renderShadowMap(Light& light)
 void Renderer::renderInteraction(Light& light)
 {
     m_pass = PASS_LIT;
+    m_readingShadowMap = m_shadowsEnabled;
     applyPass(*getRenderPassManager()->getPass("Interaction"));
     if (m_scene->getWireframe()) {
         m_renderContext->setFillMode(FILLMODE_WIREFRAME);
@@ -819,6 +894,7 @@ void Renderer::renderInteraction(Light& light)
     applyMaterial(nullptr);
     uploadLight(light);
     renderNodes();
+    m_readingShadowMap = false;
 }
 
 void Renderer::renderParticleSystems()
@@ -829,6 +905,10 @@ void Renderer::renderParticleSystems()
 void Renderer::createShadowBuffer()
 {
     logMessage("Creating shadow buffer");
+    // The texture manager refuses a second texture of the name: the buffer made first stays.
+    if (m_shadowBuffer.isValid()) {
+        return;
+    }
     m_shadowBuffer = getTextureManager()->createRenderTextureCube("ShadowBuffer", 1024, true);
 }
 

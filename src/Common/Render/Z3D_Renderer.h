@@ -183,7 +183,15 @@ private:
     void resetCounters();
 
     // Pass steps of render.
+    void renderPasses(Scene& scene);
+    // Makes a window or 2-D render texture current again.
+    void restoreTarget(RenderTarget& target);
+    // After a pass threw: the overlay pass, the matrices and the window as they were before.
+    void recoverFromFailedRender(const Matrix4f& view, const Matrix4f& projection, RenderTarget* target);
     void renderAmbient();
+    // In the lit pass: the cube shadow map and its scale for the interaction shaders, or a zero
+    // scale when the light has none.
+    void bindShadowMap();
     void renderShadowVolumes(Light& light);
     void renderLitStencil(Light& light);
     void renderShadowMap(Light& light);
@@ -209,6 +217,10 @@ private:
     SharedPtr<Material> m_defaultMaterial;
     RenderTarget* m_currentTarget = nullptr;
     int m_shadowTechnique = 0;
+    // Technique 1: while the cube map is drawn, surfaces write their distance to the light;
+    // while the lit pass runs after it, the interaction shaders read it back.
+    bool m_drawingShadowMap = false;
+    bool m_readingShadowMap = false;
     PassId m_pass = PASS_OVERLAY;
     float m_lastTime = 0.0f;
     std::vector<Light*> m_lights;

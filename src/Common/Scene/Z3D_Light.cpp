@@ -9,7 +9,23 @@
 #include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 
+#include <unordered_set>
+
 namespace Zelk3D {
+
+namespace {
+
+void collectTree(const Node* node, std::unordered_set<const Node*>& nodes)
+{
+    if (!nodes.insert(node).second) {
+        return;
+    }
+    for (int i = 0; i < node->getNumChildren(); ++i) {
+        collectTree(node->getChild(i).get(), nodes);
+    }
+}
+
+}  // namespace
 
 Light::Light(const std::string& name, NodeType type)
     : Node(name, type),
@@ -46,9 +62,13 @@ void Light::findInteractions()
     while (last && last->getNextInLight()) {
         last = last->getNextInLight();
     }
+    // A removed model stays on the thread (and alive in the scene's name cache); only the
+    // models still in the tree cast.
+    std::unordered_set<const Node*> inTree;
+    collectTree(m_scene->root(), inTree);
     int count = 0;
     for (Node* node = m_scene->root(); node; node = node->getNext()) {
-        if (!node->isModel()) {
+        if (!node->isModel() || !inTree.count(node)) {
             continue;
         }
         Model* caster = static_cast<Model*>(node);

@@ -209,6 +209,8 @@ SharedPtr<Node> Node::addNode(const SharedPtr<Node>& node)
 void Node::removeModel(ModelList::const_iterator position)
 {
     SharedPtr<Model> model = *position;
+    // The scene's name cache keeps the model alive: its volumes would still be drawn.
+    ShadowVolume::destroyCasterVolumes(*model);
     logMessage("Removing node: " + model->getName() + " from node: " + m_name);
     unlink(model);
     m_models.erase(position);

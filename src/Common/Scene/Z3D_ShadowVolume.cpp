@@ -7,7 +7,12 @@
 #include "Common/Scene/Z3D_Light.h"
 #include "Common/Scene/Z3D_Model.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace Zelk3D {
 
@@ -30,6 +35,18 @@ void finish(SubSurface& list, int numVertices)
     list.setNumPrimitives(static_cast<std::uint16_t>(list.indices().size() / 3));
     list.setMinIndex(0);
     list.setUploaded(false);
+}
+
+// The factories and the readers leave a surface with vertex normals only: the face normals and
+// the edge list are made here, once per surface, and again only when its triangles changed.
+void prepareForSilhouettes(TriangleList& triangles)
+{
+    const auto faces = triangles.facesEnd() - triangles.facesBegin();
+    const bool noEdges = triangles.edgesBegin() == triangles.edgesEnd();
+    if (faces != triangles.numTriangles() || (noEdges && triangles.numTriangles() > 0)) {
+        triangles.computeFaceNormals();
+        triangles.buildEdges();
+    }
 }
 
 }  // namespace
@@ -63,11 +80,43 @@ void ShadowVolume::update()
                                    " has no static positions to extrude its shadow volume from",
                                -1);
     }
+    // Silhouettes are found on triangle lists; a strip or a fan (the factory's plane) casts
+    // nothing rather than stopping the frame.
+    auto* triangles = dynamic_cast<TriangleList*>(&surface);
+    if (!triangles) {
+        m_edges.clear();
+        finish(indexList(m_sides, surface), n);
+        return;
+    }
+    prepareForSilhouettes(*triangles);
+    if (m_weldedTriangles != triangles->numTriangles()) {
+        weldEdges(*triangles);
+    }
     // The light in the caster's object space, from the light's world position (the one the
     // lit pass uses), so that moved, rotated and scaled casters get the right silhouette.
-    const Vector4 light =
+    const Vector4 lightPosition =
         m_caster->getWorldMatrix().inverse().transform(Vector4(m_light->getWorldMatrix().getTranslation(), 1.0f));
-    surface.findSilhouetteEdges(m_edges, Vector3(light.x, light.y, light.z));
+    const Vector3 light(lightPosition.x, lightPosition.y, lightPosition.z);
+    // Faces turned away from the light, then the edges between such a face and one that is not,
+    // oriented by the face turned away.
+    const IndexArray& source = surface.indices();
+    const VertexArray& positions = surface.vertices();
+    const int numTriangles = triangles->numTriangles();
+    m_awayFromLight.assign(static_cast<std::size_t>(numTriangles), 0);
+    int t = 0;
+    for (auto face = triangles->facesBegin(); face != triangles->facesEnd() && t < numTriangles; ++face, ++t) {
+        m_awayFromLight[t] = face->normal.dot(positions[source[3 * t]] - light) > 0.0f;
+    }
+    m_edges.clear();
+    for (const Edge& edge : m_weldedEdges) {
+        if (edge.face1 < 0) {
+            continue;
+        }
+        const bool away = m_awayFromLight[edge.face0] != 0;
+        if (away != (m_awayFromLight[edge.face1] != 0)) {
+            m_edges.push_back(away ? edge : edge.reversed());
+        }
+    }
 
     SubSurface& sides = indexList(m_sides, surface);
     IndexArray& indices = sides.indices();
@@ -88,14 +137,11 @@ void ShadowVolume::update()
     // silhouette search has just marked them): one where they are, turned inwards, one at their
     // extruded copies. The volume then starts behind the caster, not on its lit faces, so a lit
     // face never meets a cap at its own depth and a ray past it enters and leaves the volume.
-    if (auto* triangles = dynamic_cast<TriangleList*>(&surface)) {
+    {
         SubSurface& caps = indexList(m_caps, surface);
         IndexArray& capIndices = caps.indices();
-        const IndexArray& source = surface.indices();
-        int t = 0;
-        for (auto face = triangles->facesBegin(); face != triangles->facesEnd() && t < triangles->numTriangles();
-             ++face, ++t) {
-            if (!face->flag) {
+        for (t = 0; t < numTriangles; ++t) {
+            if (!m_awayFromLight[t]) {
                 continue;
             }
             for (int k = 2; k >= 0; --k) {
@@ -107,6 +153,50 @@ void ShadowVolume::update()
         }
         finish(caps, 2 * n);
     }
+}
+
+void ShadowVolume::weldEdges(const TriangleList& triangles)
+{
+    const VertexArray& positions = triangles.vertices();
+    const IndexArray& indices = triangles.indices();
+    const int numVertices = triangles.numVertices();
+    // Each vertex stands for the first one at its position. A seam's two copies come from
+    // different angles (sin 2pi is not 0 in floats): positions are compared on a grid of a
+    // hundred-thousandth of the surface's size.
+    float size = 0.0f;
+    for (int i = 0; i < numVertices; ++i) {
+        const Vector3& p = positions[i];
+        size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    const float cell = size > 0.0f ? size * 1e-5f : 1.0f;
+    std::vector<std::uint16_t> first(static_cast<std::size_t>(numVertices));
+    std::map<std::array<long long, 3>, std::uint16_t> seen;
+    for (int i = 0; i < numVertices; ++i) {
+        const Vector3& p = positions[i];
+        const std::array<long long, 3> key{std::llround(p.x / cell), std::llround(p.y / cell), std::llround(p.z / cell)};
+        first[i] = seen.emplace(key, static_cast<std::uint16_t>(i)).first->second;
+    }
+    m_weldedEdges.clear();
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> byVertices;
+    const int numTriangles = triangles.numTriangles();
+    for (int t = 0; t < numTriangles; ++t) {
+        const std::uint16_t corner[3] = {first[indices[3 * t]], first[indices[3 * t + 1]], first[indices[3 * t + 2]]};
+        for (int k = 0; k < 3; ++k) {
+            const std::uint16_t a = corner[k];
+            const std::uint16_t b = corner[(k + 1) % 3];
+            if (a == b) {
+                continue;
+            }
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            const auto found = byVertices.emplace(key, m_weldedEdges.size());
+            if (found.second) {
+                m_weldedEdges.emplace_back(a, b, t, -1);
+            } else {
+                m_weldedEdges[found.first->second].face1 = t;
+            }
+        }
+    }
+    m_weldedTriangles = numTriangles;
 }
 
 void ShadowVolume::unlinkFromLight()

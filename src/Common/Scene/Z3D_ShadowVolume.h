@@ -15,6 +15,7 @@ class Light;
 class Model;
 class Scene;
 class SubSurface;
+class TriangleList;
 
 // Casters index their extruded copies from n to 2n - 1 in 16 bits.
 constexpr int SHADOW_CASTER_MAX_VERTICES = 32768;
@@ -61,8 +62,16 @@ public:
     static void destroyCasterVolumes(Model& caster);
 
 private:
+    // The caster's edges with the vertices that share a position made one, so that the seams
+    // of generated and loaded surfaces (a toroid's rings, split texture coordinates) do not
+    // leave the volume open; rebuilt when the caster's triangle count changes.
+    void weldEdges(const TriangleList& triangles);
+
     Scene* m_scene;
     std::vector<Edge> m_edges;
+    std::vector<Edge> m_weldedEdges;
+    std::vector<char> m_awayFromLight;
+    int m_weldedTriangles = -1;
     Model* m_caster;
     Light* m_light;
     ScopedPtr<SubSurface> m_sides;

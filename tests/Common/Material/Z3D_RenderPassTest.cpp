@@ -228,6 +228,7 @@ struct PassRow
     bool scissor, stencil, twoSided;
     CompareFunction stencilFunction;
     StencilOp fail, pass, acwFail, acwPass;
+    StencilOp depthFail, acwDepthFail;
     float diffuse;
     const char* pair;  // "" for none
 };
@@ -241,32 +242,32 @@ constexpr CompareFunction ALWAYS = COMPAREFUNCTION_ALWAYS, LESS = COMPAREFUNCTIO
 constexpr StencilOp KEEP = STENCILOP_KEEP, INC = STENCILOP_INCREMENT, DEC = STENCILOP_DECREMENT;
 
 const PassRow kDefaultPasses[] = {
-    // name               cull  fill  depth  dwrite blend  src  dst   atest  afunc    aref scis  sten   two  sfunc  fail  pass  afail apass diff pair
-    {"Ambient",           CW,   SOLID, true,  true,  false, ONE, ZERO, false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Ambient"},
-    {"Interaction",       CW,   SOLID, true,  false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, true,  false, EQUAL,  KEEP, KEEP, KEEP, KEEP, 1, ""},
-    {"StencilShadowZPass", NONE, SOLID, true, false, true,  ONE, ONE,  false, ALWAYS,  1.f, true,  true,  true,  ALWAYS, KEEP, INC,  KEEP, DEC,  0, ""},
-    {"StencilShadowZFail", NONE, SOLID, true, false, true,  ONE, ONE,  false, ALWAYS,  1.f, true,  false, true,  ALWAYS, INC,  KEEP, DEC,  KEEP, 0, ""},
-    {"Debug",             NONE, SOLID, true,  true,  false, ONE, ZERO, false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Debug"},
-    {"UserInterface",     NONE, SOLID, true,  true,  true,  SA,  ISA,  false, GREATER, 1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, ""},
-    {"Overlay",           NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
-    {"MulOverlay",        NONE, SOLID, false, false, true,  ISC, SC,   false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
-    {"BorderOverlay",     NONE, SOLID, false, false, true,  SA,  ISA,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "BorderOverlay"},
-    {"TransOverlay",      NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
-    {"AlphaOverlay",      NONE, SOLID, false, false, true,  SA,  ISA,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
-    {"Blur",              NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Blur"},
-    {"Subtract",          NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Subtract"},
-    {"Mosaic1",           NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Mosaic1"},
-    {"Mosaic",            NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Mosaic"},
-    {"RadialBlur",        NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "RadialBlur"},
-    {"Copy",              NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Copy"},
-    {"Scanline",          NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Scanline"},
-    {"Add",               NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Copy"},
-    {"Interface",         NONE, SOLID, true,  true,  false, ONE, ONE,  true,  LESS,    1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Interface"},
-    {"Color",             NONE, SOLID, true,  true,  false, ONE, ONE,  false, LESS,    1.f, true,  false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Color"},
-    {"TColor",            NONE, SOLID, true,  true,  false, ONE, ONE,  false, LESS,    1.f, true,  false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "TColor"},
-    {"Font",              NONE, SOLID, true,  true,  true,  SA,  ISA,  true,  GREATER, 0.f, true,  false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Interface"},
-    {"Console",           ACW,  SOLID, true,  true,  true,  SA,  ISA,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Console"},
-    {"Wire",              NONE, WIRE,  true,  false, false, ONE, ZERO, false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, 0, "Ambient"},
+    // name               cull  fill  depth  dwrite blend  src  dst   atest  afunc    aref scis  sten   two  sfunc  fail  pass  afail apass dfail adfail diff pair
+    {"Ambient",           CW,   SOLID, true,  true,  false, ONE, ZERO, false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Ambient"},
+    {"Interaction",       CW,   SOLID, true,  false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, true,  false, EQUAL,  KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 1, ""},
+    {"StencilShadowZPass", NONE, SOLID, true, false, true,  ONE, ONE,  false, ALWAYS,  1.f, true,  true,  true,  ALWAYS, KEEP, INC,  KEEP, DEC,  KEEP, KEEP, 0, ""},
+    {"StencilShadowZFail", NONE, SOLID, true, false, true,  ONE, ONE,  false, ALWAYS,  1.f, true,  false, true,  ALWAYS, KEEP, KEEP, KEEP, KEEP, INC,  DEC,  0, ""},
+    {"Debug",             NONE, SOLID, true,  true,  false, ONE, ZERO, false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Debug"},
+    {"UserInterface",     NONE, SOLID, true,  true,  true,  SA,  ISA,  false, GREATER, 1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, ""},
+    {"Overlay",           NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
+    {"MulOverlay",        NONE, SOLID, false, false, true,  ISC, SC,   false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
+    {"BorderOverlay",     NONE, SOLID, false, false, true,  SA,  ISA,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "BorderOverlay"},
+    {"TransOverlay",      NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
+    {"AlphaOverlay",      NONE, SOLID, false, false, true,  SA,  ISA,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Overlay"},
+    {"Blur",              NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Blur"},
+    {"Subtract",          NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Subtract"},
+    {"Mosaic1",           NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Mosaic1"},
+    {"Mosaic",            NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Mosaic"},
+    {"RadialBlur",        NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "RadialBlur"},
+    {"Copy",              NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Copy"},
+    {"Scanline",          NONE, SOLID, false, false, false, ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Scanline"},
+    {"Add",               NONE, SOLID, false, false, true,  ONE, ONE,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Copy"},
+    {"Interface",         NONE, SOLID, true,  true,  false, ONE, ONE,  true,  LESS,    1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Interface"},
+    {"Color",             NONE, SOLID, true,  true,  false, ONE, ONE,  false, LESS,    1.f, true,  false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Color"},
+    {"TColor",            NONE, SOLID, true,  true,  false, ONE, ONE,  false, LESS,    1.f, true,  false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "TColor"},
+    {"Font",              NONE, SOLID, true,  true,  true,  SA,  ISA,  true,  GREATER, 0.f, true,  false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Interface"},
+    {"Console",           ACW,  SOLID, true,  true,  true,  SA,  ISA,  false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Console"},
+    {"Wire",              NONE, WIRE,  true,  false, false, ONE, ZERO, false, ALWAYS,  1.f, false, false, false, ALWAYS, KEEP, KEEP, KEEP, KEEP, KEEP, KEEP, 0, "Ambient"},
 };
 
 TEST_F(RenderPassManagerTest, DefaultPassesFieldByField)
@@ -306,10 +307,10 @@ TEST_F(RenderPassManagerTest, DefaultPassesFieldByField)
         EXPECT_EQ(p->twoSidedStencilEnabled, row.twoSided);
         EXPECT_EQ(p->stencilFunction, row.stencilFunction);
         EXPECT_EQ(p->stencilFail, row.fail);
-        EXPECT_EQ(p->stencilDepthFail, KEEP);
+        EXPECT_EQ(p->stencilDepthFail, row.depthFail);
         EXPECT_EQ(p->stencilPass, row.pass);
         EXPECT_EQ(p->acwStencilFail, row.acwFail);
-        EXPECT_EQ(p->acwStencilDepthFail, KEEP);
+        EXPECT_EQ(p->acwStencilDepthFail, row.acwDepthFail);
         EXPECT_EQ(p->acwStencilPass, row.acwPass);
         EXPECT_EQ(p->stencilReference, 0u);
         EXPECT_EQ(p->stencilMask, 0xFFFFFFFFu);

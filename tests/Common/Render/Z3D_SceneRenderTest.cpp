@@ -17,7 +17,10 @@
 #include "Base/Z3D_Exceptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,6 +318,46 @@ TEST_F(SceneRenderTest, OpenSurfaceWithoutSilhouetteGetsEmptySidesThatAreNotDraw
     // The triangle faces away from the light: it caps the volume at the caster and extruded.
     EXPECT_EQ(renderer->getPolygonCount(POLYGONTYPE_SHADOWVOLUME), 2);
     EXPECT_EQ(count(calls, "drawSubSurface(" + device->objectName(volume.getSides()) + ")"), 0);
+}
+
+// A factory toroid repeats its first ring and first side as seam vertices of their own: the
+// silhouette still closes, every corner where it runs in being left as often as it is reached.
+TEST_F(SceneRenderTest, ToroidSilhouetteClosesAcrossItsSeams)
+{
+    struct Case
+    {
+        const char* what;
+        Vector3 light;
+    };
+    // Lights that put the silhouette across the ring seam (at +x) and along the side seam (the
+    // outer equator).
+    const Case cases[] = {{"above the seam ring", Vector3(12.0f, 0.5f, 6.0f)},
+                          {"over the axis", Vector3(0.0f, 0.0f, 20.0f)},
+                          {"in the plane", Vector3(30.0f, 5.0f, 0.0f)}};
+    caster->setSurface(SharedPtr<Surface>(getGeometryManager()->createToroid("Ring", 20, 12, 4.0f, 1.5f, true)));
+    light2->disable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        light1->setPosition(c.light);
+        scene->update();
+        ShadowVolume volume(scene.get(), caster.get(), light1.get());
+        volume.update();
+        ASSERT_FALSE(volume.getEdges().empty());
+        const VertexArray& p = caster->getSurface()->vertices();
+        // Endpoints compared by position, to a millionth of the torus's size.
+        const auto key = [&](int i) {
+            return std::make_tuple(std::lround(p[i].x * 1e5f), std::lround(p[i].y * 1e5f), std::lround(p[i].z * 1e5f));
+        };
+        std::map<std::tuple<long, long, long>, int> balance;
+        for (const Edge& e : volume.getEdges()) {
+            ++balance[key(e.first)];
+            --balance[key(e.second)];
+        }
+        for (const auto& corner : balance) {
+            EXPECT_EQ(corner.second, 0) << "open at " << std::get<0>(corner.first) << "," << std::get<1>(corner.first)
+                                        << "," << std::get<2>(corner.first);
+        }
+    }
 }
 
 TEST_F(SceneRenderTest, CasterTooLargeForSixteenBitVolumeIndicesIsRefused)
