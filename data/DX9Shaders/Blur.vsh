@@ -1,5 +1,6 @@
-// Blur filter, vertex stage: the quad with eight texture coordinates, one per offset the filter
-// sets ("offset0" to "offset7").
+// Blur filter, vertex stage: the quad with its texture coordinate and the eight offsets the filter
+// sets ("offset0" to "offset7"), passed flat: one interpolated coordinate per pixel instead of
+// eight.
 layout(location = Z3D_IN_POSITION0) in vec4 inPosition;
 layout(location = Z3D_IN_TEXCOORD0) in vec2 inUv;
 
@@ -13,18 +14,20 @@ layout(location = 65) uniform vec2 offset5;
 layout(location = 66) uniform vec2 offset6;
 layout(location = 67) uniform vec2 offset7;
 
-layout(location = 0) out vec2 vUv[8];
+layout(location = 0) out vec2 vUv;
+layout(location = 1) flat out vec2 vOffset[8];
 
 void main()
 {
     vec4 position = worldTransform * vec4(inPosition.xyz, 1.0);
     gl_Position = vec4(position.xy, 0.0, 1.0);
-    vUv[0] = inUv + offset0;
-    vUv[1] = inUv + offset1;
-    vUv[2] = inUv + offset2;
-    vUv[3] = inUv + offset3;
-    vUv[4] = inUv + offset4;
-    vUv[5] = inUv + offset5;
-    vUv[6] = inUv + offset6;
-    vUv[7] = inUv + offset7;
+    vUv = inUv;
+    vOffset[0] = offset0;
+    vOffset[1] = offset1;
+    vOffset[2] = offset2;
+    vOffset[3] = offset3;
+    vOffset[4] = offset4;
+    vOffset[5] = offset5;
+    vOffset[6] = offset6;
+    vOffset[7] = offset7;
 }
