@@ -71,6 +71,15 @@ void brightness(benchmark::State& state) { runFilter(state, [] { return std::mak
 void add(benchmark::State& state) { runFilter(state, [] { return std::make_unique<AddFilter>(); }); }
 void scanline(benchmark::State& state) { runFilter(state, [] { return std::make_unique<ScanlineFilter>(); }); }
 void blur1D(benchmark::State& state) { runFilter(state, [] { return std::make_unique<Blur1DFilter>(1); }); }
+// Radius 1.1: samples 4.4 texels apart fall between texels, as every radius does at 1920 x 1080.
+void blur1DBetweenTexels(benchmark::State& state)
+{
+    runFilter(state, [] {
+        auto f = std::make_unique<Blur1DFilter>(1);
+        f->setRadius(1.1f);
+        return f;
+    });
+}
 void blur(benchmark::State& state) { runFilter(state, [] { return std::make_unique<BlurFilter>(); }); }
 void mosaic(benchmark::State& state)
 {
@@ -88,6 +97,7 @@ BENCHMARK(brightness)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime(
 BENCHMARK(add)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(scanline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(blur1D)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(blur1DBetweenTexels)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(blur)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(mosaic)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(radialBlur)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

@@ -18,6 +18,7 @@
 namespace Zelk3D::Platform {
 
 class GlContext;
+struct PixelFinish;
 class NativeWindow;
 
 class GfxDevice
@@ -122,7 +123,9 @@ private:
     void applyViewport();
     HRESULT prepareDraw(bool indexed);
     GfxVertexDecl::InputSetup& inputSetup(GfxVertexDecl& declaration, const ShaderProgram& shader);
-    void pushConstants();
+    // The alpha test and fog the render states ask of the pixel program.
+    PixelFinish currentFinish() const;
+    void pushConstants(ShaderProgram& pixel);
     void targetSize(std::uint32_t& width, std::uint32_t& height) const;
 
     std::unique_ptr<GlContext> m_context;
@@ -155,6 +158,7 @@ private:
     // The pipeline stages (STAGE_VERTEX, STAGE_PIXEL) whose program changed since the last draw.
     enum : std::uint32_t { STAGE_VERTEX = 1u, STAGE_PIXEL = 2u };
     std::uint32_t m_pipelineDirty = STAGE_VERTEX | STAGE_PIXEL;
+    unsigned int m_boundPixelProgram = 0;  // the variant of m_pixelShader's program in the pipeline
     GfxVertexDecl* m_declaration = nullptr;
     GfxVertexDecl::InputSetup* m_inputSetup = nullptr;  // of the last draw, with m_declaration
     struct Stream

@@ -182,24 +182,43 @@ HRESULT GfxDevice::getPixelShaderConstantF(std::uint32_t startRegister, float* d
     return readRegisters(m_pixelRegisters, PIXEL_CONSTANT_REGISTERS, startRegister, data, count);
 }
 
-void GfxDevice::pushConstants()
+PixelFinish GfxDevice::currentFinish() const
+{
+    auto rs = [this](RenderState state) { return m_renderStates[static_cast<std::size_t>(state)]; };
+    PixelFinish finish;
+    const std::uint32_t func = rs(RenderState::AlphaFunc);
+    if (rs(RenderState::AlphaTestEnable) && func != 0 && func != CMP_ALWAYS) {
+        // A function beyond the table lets no pixel through.
+        finish.alphaFunction = func < CMP_ALWAYS ? func : static_cast<std::uint32_t>(CMP_NEVER);
+    }
+    if (rs(RenderState::FogEnable)) {
+        const std::uint32_t mode = rs(RenderState::FogTableMode);
+        // A mode beyond the table fogs as the squared exponential.
+        finish.fogMode = mode <= FOG_LINEAR ? mode : static_cast<std::uint32_t>(FOG_EXP2);
+    }
+    return finish;
+}
+
+void GfxDevice::pushConstants(ShaderProgram& pixel)
 {
     pushSlots(m_vertexShader->program(), m_vertexRegisters, m_vertexStamps.data(), m_stamp);
-    ShaderProgram& pixel = m_pixelShader->program();
     pushSlots(pixel, m_pixelRegisters, m_pixelStamps.data(), m_stamp);
     if (pixel.fixedFunctionPushed != m_fixedFunctionStamp) {
         pixel.fixedFunctionPushed = m_fixedFunctionStamp;
         auto rs = [this](RenderState state) { return m_renderStates[static_cast<std::size_t>(state)]; };
-        const std::uint32_t func = rs(RenderState::AlphaFunc);
-        const bool alphaTest = rs(RenderState::AlphaTestEnable) && func != CMP_ALWAYS;
-        Z3D_GL(glProgramUniform4f(pixel.program, pixel.alphaTestLocation, alphaTest ? float(func) : 0.0f,
-                                  float(rs(RenderState::AlphaRef) & 0xFF), 0.0f, 0.0f));
-        const std::uint32_t mode = rs(RenderState::FogEnable) ? rs(RenderState::FogTableMode) : FOG_NONE;
-        Z3D_GL(glProgramUniform4f(pixel.program, pixel.fogLocation, float(mode), bitsFloat(rs(RenderState::FogStart)),
-                                  bitsFloat(rs(RenderState::FogEnd)), bitsFloat(rs(RenderState::FogDensity))));
-        const std::uint32_t fog = rs(RenderState::FogColor);
-        Z3D_GL(glProgramUniform4f(pixel.program, pixel.fogColorLocation, ((fog >> 16) & 0xFF) / 255.0f,
-                                  ((fog >> 8) & 0xFF) / 255.0f, (fog & 0xFF) / 255.0f, ((fog >> 24) & 0xFF) / 255.0f));
+        if (pixel.alphaTestLocation >= 0) {
+            Z3D_GL(glProgramUniform4f(pixel.program, pixel.alphaTestLocation, float(pixel.finish.alphaFunction),
+                                      float(rs(RenderState::AlphaRef) & 0xFF), 0.0f, 0.0f));
+        }
+        if (pixel.fogLocation >= 0) {
+            Z3D_GL(glProgramUniform4f(pixel.program, pixel.fogLocation, float(pixel.finish.fogMode),
+                                      bitsFloat(rs(RenderState::FogStart)), bitsFloat(rs(RenderState::FogEnd)),
+                                      bitsFloat(rs(RenderState::FogDensity))));
+            const std::uint32_t fog = rs(RenderState::FogColor);
+            Z3D_GL(glProgramUniform4f(pixel.program, pixel.fogColorLocation, ((fog >> 16) & 0xFF) / 255.0f,
+                                      ((fog >> 8) & 0xFF) / 255.0f, (fog & 0xFF) / 255.0f,
+                                      ((fog >> 24) & 0xFF) / 255.0f));
+        }
     }
 }
 
@@ -330,15 +349,19 @@ HRESULT GfxDevice::prepareDraw(bool indexed)
     applyFramebuffer();
     applyRenderStates();
     if (m_dirtySamplers) applySamplers();
-    // Only the stage whose shader changed: each change revalidates the pipeline in the driver.
+    // The pixel program compiled for the alpha test and fog now set.
+    ShaderProgram* pixel = pixelProgramFor(m_pixelShader->program(), currentFinish());
+    if (!pixel) return D3DERR_INVALIDCALL;
+    // Only the stage whose program changed: each change revalidates the pipeline in the driver.
     if (m_pipelineDirty & STAGE_VERTEX) {
         Z3D_GL(glUseProgramStages(m_pipeline, GL_VERTEX_SHADER_BIT, m_vertexShader->program().program));
     }
-    if (m_pipelineDirty & STAGE_PIXEL) {
-        Z3D_GL(glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, m_pixelShader->program().program));
+    if ((m_pipelineDirty & STAGE_PIXEL) || pixel->program != m_boundPixelProgram) {
+        Z3D_GL(glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, pixel->program));
+        m_boundPixelProgram = pixel->program;
     }
     m_pipelineDirty = 0;
-    pushConstants();
+    pushConstants(*pixel);
 
     const ShaderProgram& vertexProgram = m_vertexShader->program();
     if (!m_inputSetup || m_inputSetup->layout != vertexProgram.inputLayout) {

@@ -6,6 +6,7 @@
 #include "Platform/GfxTypes.h"
 #include "Platform/GlCheck.h"
 #include "Platform/GlContext.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/ShaderProgram.h"
 
 #include <SDL.h>
@@ -24,36 +25,52 @@ const char* kVertexPrelude = R"(
 out gl_PerVertex { vec4 gl_Position; float gl_PointSize; };
 )";
 
-// Alpha test and fog of the fixed pipeline, applied to what the shader wrote to oC0.
+// Alpha test and fog of the fixed pipeline, applied to what the shader wrote to oC0. Each program
+// is compiled for one choice of compare function (Z3D_ALPHA_FUNC, 0 when every pixel passes) and
+// fog mode (Z3D_FOG_MODE, 0 for none): with both off the epilogue vanishes, and with it the
+// discard that would keep the rasteriser from rejecting pixels on depth and stencil early.
 const char* kPixelPrelude = R"(
 layout(location = 0) out vec4 oC0;
+#if Z3D_ALPHA_FUNC != 0
 layout(location = 1000) uniform vec4 z3d_AlphaTest;
+#endif
+#if Z3D_FOG_MODE != 0
 layout(location = 1001) uniform vec4 z3d_Fog;
 layout(location = 1002) uniform vec4 z3d_FogColor;
+#endif
 void z3d_finish()
 {
-    int compare = int(z3d_AlphaTest.x);
-    if (compare != 0) {
-        float a = floor(clamp(oC0.a, 0.0, 1.0) * 255.0 + 0.5);
-        float r = z3d_AlphaTest.y;
-        bool pass = compare == 8 || (compare == 2 && a < r) || (compare == 3 && a == r) ||
-                    (compare == 4 && a <= r) || (compare == 5 && a > r) || (compare == 6 && a != r) ||
-                    (compare == 7 && a >= r);
-        if (!pass) discard;
-    }
-    int mode = int(z3d_Fog.x);
-    if (mode != 0) {
-        float d = 1.0 / gl_FragCoord.w;
-        float f = 1.0;
-        if (mode == 3) {
-            f = z3d_Fog.z != z3d_Fog.y ? (z3d_Fog.z - d) / (z3d_Fog.z - z3d_Fog.y) : 1.0;
-        } else if (mode == 1) {
-            f = exp(-z3d_Fog.w * d);
-        } else {
-            f = exp(-(z3d_Fog.w * d) * (z3d_Fog.w * d));
-        }
-        oC0.rgb = mix(z3d_FogColor.rgb, oC0.rgb, clamp(f, 0.0, 1.0));
-    }
+#if Z3D_ALPHA_FUNC != 0
+    float a = floor(clamp(oC0.a, 0.0, 1.0) * 255.0 + 0.5);
+    float r = z3d_AlphaTest.y;
+#if Z3D_ALPHA_FUNC == 2
+    bool pass = a < r;
+#elif Z3D_ALPHA_FUNC == 3
+    bool pass = a == r;
+#elif Z3D_ALPHA_FUNC == 4
+    bool pass = a <= r;
+#elif Z3D_ALPHA_FUNC == 5
+    bool pass = a > r;
+#elif Z3D_ALPHA_FUNC == 6
+    bool pass = a != r;
+#elif Z3D_ALPHA_FUNC == 7
+    bool pass = a >= r;
+#else
+    bool pass = false;
+#endif
+    if (!pass) discard;
+#endif
+#if Z3D_FOG_MODE != 0
+    float d = 1.0 / gl_FragCoord.w;
+#if Z3D_FOG_MODE == 3
+    float f = z3d_Fog.z != z3d_Fog.y ? (z3d_Fog.z - d) / (z3d_Fog.z - z3d_Fog.y) : 1.0;
+#elif Z3D_FOG_MODE == 1
+    float f = exp(-z3d_Fog.w * d);
+#else
+    float f = exp(-(z3d_Fog.w * d) * (z3d_Fog.w * d));
+#endif
+    oC0.rgb = mix(z3d_FogColor.rgb, oC0.rgb, clamp(f, 0.0, 1.0));
+#endif
 }
 #define main z3d_main
 )";
@@ -72,11 +89,20 @@ bool contextCurrent()
     return SDL_GL_GetCurrentContext() != nullptr;
 }
 
+const char* kVersionLine = "#version 450 core\n";
+
+// The lines that choose a pixel program's alpha test and fog.
+std::string finishDefines(const PixelFinish& finish)
+{
+    return "#define Z3D_ALPHA_FUNC " + std::to_string(finish.alphaFunction) + "\n#define Z3D_FOG_MODE " +
+           std::to_string(finish.fogMode) + "\n";
+}
+
+// The source as compiled, less the version line and a pixel program's finish choice.
 std::string assemble(const std::string& source, const std::vector<ShaderMacro>& macros, ShaderStage stage,
                      const std::vector<VertexInput>& inputs)
 {
-    std::string text = "#version 450 core\n";
-    text += stage == ShaderStage::Vertex ? "#define Z3D_VERTEX_SHADER 1\n" : "#define Z3D_PIXEL_SHADER 1\n";
+    std::string text = stage == ShaderStage::Vertex ? "#define Z3D_VERTEX_SHADER 1\n" : "#define Z3D_PIXEL_SHADER 1\n";
     for (const ShaderMacro& macro : macros) {
         text += "#define " + macro.name + (macro.definition.empty() ? "" : " " + macro.definition) + "\n";
     }
@@ -255,11 +281,6 @@ bool reflect(ShaderProgram& program, const std::string& source, const std::strin
                   if (a.registerSet != b.registerSet) return a.registerSet < b.registerSet;
                   return a.registerIndex < b.registerIndex;
               });
-    if (program.stage == ShaderStage::Pixel) {
-        program.alphaTestLocation = ALPHA_TEST_LOCATION;
-        program.fogLocation = FOG_LOCATION;
-        program.fogColorLocation = FOG_COLOR_LOCATION;
-    }
     return true;
 }
 
@@ -384,7 +405,9 @@ HRESULT compileShaderFromSource(const std::string& source, const std::string& so
                                     " vertex attributes of the device");
         }
     }
-    const std::string text = assemble(source, macros, stage, inputs);
+    std::string body = assemble(source, macros, stage, inputs);
+    const std::string text =
+        kVersionLine + (stage == ShaderStage::Pixel ? finishDefines(PixelFinish{}) : std::string()) + body;
     const char* pointer = text.c_str();
     const GLuint id = glCreateShaderProgramv(glStage, 1, &pointer);
     auto program = std::make_shared<ShaderProgram>(id, stage);
@@ -406,9 +429,42 @@ HRESULT compileShaderFromSource(const std::string& source, const std::string& so
         (stage == ShaderStage::Vertex && !reflectInputs(*program, inputs, sourceName, reflectError))) {
         return fail(errors, reflectError);
     }
+    if (stage == ShaderStage::Pixel) program->finishlessSource = std::move(body);
     if (table) *table = new ConstantTable(program->constants);
     if (code) *code = new CompiledShader(program);
     return S_OK;
+}
+
+ShaderProgram* pixelProgramFor(ShaderProgram& base, const PixelFinish& finish)
+{
+    if (finish.alphaFunction == 0 && finish.fogMode == 0) return &base;
+    for (const std::shared_ptr<ShaderProgram>& variant : base.variants) {
+        if (variant->finish.alphaFunction == finish.alphaFunction && variant->finish.fogMode == finish.fogMode) {
+            return variant.get();
+        }
+    }
+    const std::string text = kVersionLine + finishDefines(finish) + base.finishlessSource;
+    const char* pointer = text.c_str();
+    const GLuint id = glCreateShaderProgramv(GL_FRAGMENT_SHADER, 1, &pointer);
+    auto variant = std::make_shared<ShaderProgram>(id, ShaderStage::Pixel);
+    GLint linked = GL_FALSE;
+    if (id != 0) glGetProgramiv(id, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        platformLog("A pixel program with alpha function " + std::to_string(finish.alphaFunction) + " and fog mode " +
+                    std::to_string(finish.fogMode) + " did not link");
+        return nullptr;
+    }
+    variant->finish = finish;
+    variant->uniforms = base.uniforms;
+    for (UniformSlot& slot : variant->uniforms) slot.pushed = 0;
+    variant->highestRegister = base.highestRegister;
+    if (finish.alphaFunction != 0) variant->alphaTestLocation = ALPHA_TEST_LOCATION;
+    if (finish.fogMode != 0) {
+        variant->fogLocation = FOG_LOCATION;
+        variant->fogColorLocation = FOG_COLOR_LOCATION;
+    }
+    base.variants.push_back(variant);
+    return variant.get();
 }
 
 HRESULT readShaderSource(const std::string& fileName, std::string& source, std::string* errors)

@@ -7,6 +7,7 @@
 #include "Platform/ShaderCompiler.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct VertexInput
     std::uint32_t location = 0;
 };
 
+// The alpha test and fog a pixel program is compiled for: the compare function (CMP_NEVER to
+// CMP_GREATEREQUAL, 0 when every pixel passes) and the fog mode (FOG_EXP to FOG_LINEAR, 0 for none).
+struct PixelFinish
+{
+    std::uint32_t alphaFunction = 0;
+    std::uint32_t fogMode = 0;
+};
+
 struct ShaderProgram
 {
     ShaderProgram(unsigned int program, ShaderStage stage) : program(program), stage(stage) {}
@@ -44,8 +53,9 @@ struct ShaderProgram
     ShaderStage stage;
     std::vector<UniformSlot> uniforms;
     std::vector<ConstantDesc> constants;
-    int alphaTestLocation = -1;  // vec4(compare function or 0, reference 0..1, 0, 0)
-    int fogLocation = -1;        // vec4(mode or 0, start, end, density)
+    // -1 where the program has no alpha test or no fog.
+    int alphaTestLocation = -1;  // vec4(compare function, reference 0..255, 0, 0)
+    int fogLocation = -1;        // vec4(mode, start, end, density)
     int fogColorLocation = -1;
     std::uint64_t fixedFunctionPushed = 0;
     std::uint32_t highestRegister = 0;  // one past the last register any slot reads
@@ -53,7 +63,18 @@ struct ShaderProgram
     // with the same inputs at the same locations (the key of the device's vertex arrays).
     std::vector<VertexInput> inputs;
     std::uint32_t inputLayout = 0;
+    // Pixel stage: this program's finish; on the program without alpha test and fog (the one the
+    // compiler returns) its source less the finish, and the programs compiled so far for other
+    // finishes, each with uniforms of its own.
+    PixelFinish finish;
+    std::string finishlessSource;
+    std::vector<std::shared_ptr<ShaderProgram>> variants;
 };
+
+// The program of base's shader compiled for the finish, base itself when neither alpha test nor
+// fog is on; compiled on first use and kept. Null (with a platform log line) when the driver
+// refuses it. Needs the device's context.
+ShaderProgram* pixelProgramFor(ShaderProgram& base, const PixelFinish& finish);
 
 // Reserved uniform locations of the pixel prelude.
 constexpr int ALPHA_TEST_LOCATION = 1000;

@@ -331,6 +331,63 @@ TEST_F(GfxDraw, FogMixesTheFogColourByDistance)
     }
 }
 
+// One pixel shader drawn under changing alpha test and fog: every draw gets exactly the finish
+// its states ask for, and the shader's own constants reach it whichever finish it last drew with.
+TEST_F(GfxDraw, AlphaTestAndFogFollowEachDrawOfOneShader)
+{
+    constexpr std::uint32_t kYellowish = 0x807F00u;  // green half fogged to red
+    struct Step
+    {
+        bool alphaTest;
+        std::uint32_t function, reference;
+        bool fog;
+        float colour[4];
+        std::uint32_t expected;  // RGB; black where the alpha test discards
+    } steps[] = {
+        {false, CMP_ALWAYS, 0, false, {0, 1, 0, 0.5f}, 0x00FF00u},
+        {true, CMP_GREATER, 100, false, {0, 1, 0, 0.5f}, 0x00FF00u},
+        {true, CMP_GREATER, 200, false, {0, 1, 0, 0.5f}, 0},
+        {true, CMP_EQUAL, 128, false, {0, 1, 0, 0.5f}, 0x00FF00u},
+        {true, CMP_NOTEQUAL, 128, false, {0, 1, 0, 0.5f}, 0},
+        {true, CMP_LESSEQUAL, 128, false, {0, 1, 0, 0.5f}, 0x00FF00u},
+        {false, CMP_GREATER, 200, true, {0, 1, 0, 0.5f}, kYellowish},
+        {true, CMP_GREATER, 100, true, {0, 1, 0, 0.5f}, kYellowish},
+        {true, CMP_GREATER, 200, true, {0, 1, 0, 0.5f}, 0},
+        // A new colour while the plain program is bound, then back to finishes compiled before.
+        {false, CMP_ALWAYS, 0, false, {0, 0, 1, 0.5f}, 0x0000FFu},
+        {true, CMP_GREATER, 100, false, {0, 0, 1, 0.5f}, 0x0000FFu},
+        {true, CMP_GREATER, 100, true, {0, 0, 1, 0.5f}, 0x800080u},
+        {false, CMP_ALWAYS, 0, true, {0, 0, 1, 0.5f}, 0x800080u},
+        {false, CMP_ALWAYS, 0, false, {0, 1, 0, 0.5f}, 0x00FF00u},
+    };
+    useKit(Paint::Constant);
+    const float end = 2.0f;  // the kit's vertices lie at distance 1: linear fog 0..2 is half
+    std::uint32_t endBits;
+    std::memcpy(&endBits, &end, 4);
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogColor, kRed));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogTableMode, FOG_LINEAR));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogStart, 0));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogEnd, endBits));
+    int index = 0;
+    for (const Step& step : steps) {
+        ASSERT_EQ(S_OK, device.clear(CLEAR_TARGET, kBlack, 1.0f, 0));
+        ASSERT_EQ(S_OK, device.setPixelShaderConstantF(0, step.colour, 1));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::AlphaTestEnable, step.alphaTest ? 1 : 0));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::AlphaFunc, step.function));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::AlphaRef, step.reference));
+        ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogEnable, step.fog ? 1 : 0));
+        draw(PrimitiveType::TriangleList, rectangle(0, 0, 64, 64, 0.5f, 0), 2);
+        const std::uint32_t seen = pixel(10, 10);
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(int((step.expected >> shift) & 0xFF), int((seen >> shift) & 0xFF), 2)
+                << "step " << index << ", channel at bit " << shift;
+        }
+        ++index;
+    }
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::AlphaTestEnable, 0));
+    ASSERT_EQ(S_OK, device.setRenderState(RenderState::FogEnable, 0));
+}
+
 // States change between draws one at a time, and clears open masks in between: each draw must
 // see exactly the states set at that moment, whatever reached the driver before.
 TEST_F(GfxDraw, EachDrawSeesTheStatesSetSinceTheLastOne)

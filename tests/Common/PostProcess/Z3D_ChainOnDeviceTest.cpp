@@ -160,6 +160,14 @@ std::vector<ProofCase> proofCases()
              return f;
          },
          [](const Picture& in, const Region& r) { return blur1DOf(in, r, 1, 2.5f); }, 2},
+        // Samples two whole texels apart, reaching eight texels past the picture's sides.
+        {"Blur1DWholeTexels",
+         [](Rig& rig, StartOperator&, const Viewport&) -> Filter* {
+             auto* f = add(rig, new Blur1DFilter(1));
+             f->setRadius(6.25f);
+             return f;
+         },
+         [](const Picture& in, const Region& r) { return blur1DOf(in, r, 1, 6.25f); }, 2},
         {"Blur",
          [](Rig& rig, StartOperator&, const Viewport&) -> Filter* {
              auto* f = add(rig, new BlurFilter());
