@@ -68,7 +68,10 @@ int runDemo()
 
     effects.initEffects();
     // The timeline is not playing yet: the update changes nothing, the frame warms the device.
+    // It presents the loading picture again, which stays up while the show track decodes, so
+    // nothing black comes between the loading screen and the show's first frame.
     effects.update();
+    drawLoadingScreen();
     engine->frame();
 
     effects.getPlayer()->stop(0);

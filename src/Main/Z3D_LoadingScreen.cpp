@@ -45,4 +45,12 @@ void showLoadingScreen()
     }
 }
 
+void drawLoadingScreen()
+{
+    SharedPtr<Surface> quad = getGeometryManager()->lookup("LoadingQuad");
+    if (quad.isValid() && quad->getMaterial().isValid()) {
+        getRenderer()->renderOverlay(*quad);
+    }
+}
+
 }  // namespace Zelk3D

@@ -9,4 +9,9 @@ namespace Zelk3D {
 // a GeneralException "Unable to load image .\misc\loading.png"; a failed upload the device's.
 void showLoadingScreen();
 
+// Draws the loading picture once more into the frame being built, without presenting it, from
+// the quad the loading screen left in the cache (nothing when there is none): a frame presented
+// before the show's first one then shows the picture rather than a cleared, black window.
+void drawLoadingScreen();
+
 }  // namespace Zelk3D

@@ -63,7 +63,9 @@ TEST(PictureContent, EveryPictureIsInTheRunFolderWithItsTypeAndSize)
     }
 }
 
-TEST(PictureContent, FramesAreWhiteInTheMiddleAndDarkAtTheBorder)
+// The frames multiply the show through a blend that adds v(1 - v) of any grey value v even over
+// black, so a soft edge would lay a grey veil over the picture: only black and white.
+TEST(PictureContent, FramesAreWhiteInTheMiddleBlackAtTheBorderAndNothingBetween)
 {
     startEffectEngine();
     useRunPictures();
@@ -74,7 +76,12 @@ TEST(PictureContent, FramesAreWhiteInTheMiddleAndDarkAtTheBorder)
         const std::uint8_t* middle = image->data() + (image->height() / 2 * image->width() + image->width() / 2) * 3;
         EXPECT_EQ(middle[0], 255);
         const std::uint8_t* top = image->data() + (image->width() / 2) * 3;
-        EXPECT_LT(top[0], 100);
+        EXPECT_EQ(top[0], 0);
+        int grey = 0;
+        for (int i = 0; i < image->width() * image->height() * 3; ++i) {
+            grey += image->data()[i] != 0 && image->data()[i] != 255;
+        }
+        EXPECT_EQ(grey, 0);
     }
 }
 

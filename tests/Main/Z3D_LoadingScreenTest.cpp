@@ -83,14 +83,15 @@ void showAndCheck(int width, int height)
     startDemoEngine(width, height);
     showLoadingScreen();
     // The engine's frame ends by clearing the window for the next one, so the quad the loading
-    // screen left in the cache is drawn once more, as the loading screen drew it, and read back.
+    // screen left in the cache is drawn once more, as the demo main's warm-up frame draws it, and
+    // read back.
     SharedPtr<Surface> quad = getGeometryManager()->lookup("LoadingQuad");
     ASSERT_TRUE(quad.isValid());
     ASSERT_TRUE(quad->getMaterial().isValid());
     EXPECT_EQ(quad->getMaterial()->getName(), "LoadingScreen");
     EXPECT_EQ(quad->getMaterial()->getShader(), "Overlay");
     getRenderer()->clearViewport();
-    getRenderer()->renderOverlay(*quad);
+    drawLoadingScreen();
 
     int w = 0, h = 0;
     const std::vector<Rgb> pixels = readWindow(w, h);

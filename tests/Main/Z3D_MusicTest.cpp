@@ -1,8 +1,13 @@
 // The show's music as the build made it: both tracks 44.1 kHz stereo Ogg Vorbis, the show track
 // outlasting the timeline within the player's limit, the loading tune covering a slow start-up,
-// and the show track's beat: at 128 beats per minute the spectrum level (the timeline's own
-// measure, from the player's own transform) is higher on every beat than between the beats.
+// the show track's beat: at 128 beats per minute the spectrum level (the timeline's own measure,
+// from the player's own transform) is higher on every beat than between the beats all through the
+// events of the effects that demo.xml binds to it; and its shape: a break quieter than the climax,
+// and a close that fades to silence before the timeline's end, so the show does not stop mid-note.
 #include "Support/TestFolder.h"
+
+#include "Common/Xml/Z3D_XMLDocument.h"
+#include "Common/Xml/Z3D_XMLParser.h"
 
 #include "sonavex/oggplayerbase.h"
 #include "sonavex/oggplayerdx.h"
@@ -12,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zelk3D;
@@ -98,25 +107,76 @@ TEST(Music, TheShowTrackOutlastsTheTimelineWithinThePlayersLimit)
     EXPECT_GT(double(loading.left.size()) / 44100.0, 15.0);
 }
 
-TEST(Music, TheSpectrumLevelIsHigherOnEveryBeatThanBetweenTheBeats)
+// The spans of the timeline's events whose effect has a parameter bound to the spectrum.
+std::vector<std::pair<double, double>> boundSpans()
+{
+    std::ifstream file(TestSupport::runFolder() / "demo.xml");
+    XMLParser parser;
+    parser.setInputStream(&file);
+    const SharedPtr<XMLDocument> document = parser.parse();
+    const XMLElement* timeline = document->findElement("Timeline");
+    std::set<std::string> bound;
+    for (std::size_t i = 0; const XMLElement* binding = timeline->findElement("SpectrumBinding", i); ++i) {
+        bound.insert(binding->findElement("Param")->findAttribute("Effect")->getValue());
+    }
+    std::vector<std::pair<double, double>> spans;
+    for (std::size_t l = 0; const XMLElement* layer = timeline->findElement("Layer", l); ++l) {
+        for (std::size_t e = 0; const XMLElement* event = layer->findElement("Event", e); ++e) {
+            if (bound.count(event->findAttribute("Effect")->getValue())) {
+                spans.emplace_back(std::stod(event->findAttribute("StartTime")->getValue()),
+                                   std::stod(event->findAttribute("StopTime")->getValue()));
+            }
+        }
+    }
+    return spans;
+}
+
+double rms(const std::vector<std::int16_t>& left, double from, double to)
+{
+    double sum = 0.0;
+    const std::size_t first = std::size_t(from * 44100.0), last = std::size_t(to * 44100.0);
+    for (std::size_t i = first; i < last && i < left.size(); ++i) {
+        sum += double(left[i]) * double(left[i]);
+    }
+    return std::sqrt(sum / double(last - first)) / 32768.0;
+}
+
+TEST(Music, TheSpectrumLevelIsHigherOnEveryBeatThanBetweenTheBeatsWhileABoundEffectRuns)
 {
     const Decoded show = decode((TestSupport::runFolder() / "oggs" / "velmora.ogg").string());
     ASSERT_EQ(show.rate, 44100);
+    const std::vector<std::pair<double, double>> spans = boundSpans();
+    ASSERT_FALSE(spans.empty());
     Transform transform;
-    const int beats = int(kEndTime / kBeat);
+    int beats = 0;
     double onSum = 0.0;
     double betweenSum = 0.0;
-    for (int beat = 0; beat <= beats; ++beat) {
-        const double on = beat * kBeat;
-        const float levelOn = transform.levelAt(show.left, std::size_t(on * 44100.0));
-        const float levelBetween = transform.levelAt(show.left, std::size_t((on + kBeat / 2) * 44100.0));
-        EXPECT_GT(levelOn, levelBetween + 0.3f) << "beat " << beat;
-        onSum += levelOn;
-        betweenSum += levelBetween;
+    for (const auto& [start, stop] : spans) {
+        for (int beat = int(std::ceil(start / kBeat - 1e-6)); beat * kBeat < stop; ++beat) {
+            const double on = beat * kBeat;
+            const float levelOn = transform.levelAt(show.left, std::size_t(on * 44100.0));
+            const float levelBetween = transform.levelAt(show.left, std::size_t((on + kBeat / 2) * 44100.0));
+            EXPECT_GT(levelOn, levelBetween + 0.3f) << "beat " << beat << " at " << on << " s";
+            onSum += levelOn;
+            betweenSum += levelBetween;
+            ++beats;
+        }
     }
     // Bound parameters swing over most of their range on the beat.
-    EXPECT_GT(onSum / (beats + 1), 0.8);
-    EXPECT_LT(betweenSum / (beats + 1), 0.3);
+    EXPECT_GT(onSum / beats, 0.8);
+    EXPECT_LT(betweenSum / beats, 0.3);
+}
+
+TEST(Music, TheBreakIsQuieterThanTheClimaxAndTheCloseFadesToSilenceBeforeTheEnd)
+{
+    const Decoded show = decode((TestSupport::runFolder() / "oggs" / "velmora.ogg").string());
+    ASSERT_EQ(show.rate, 44100);
+    // The break (90 - 105 s) against the climax (116.25 - 135 s).
+    EXPECT_LT(rms(show.left, 90.0, 105.0), 0.5 * rms(show.left, 116.25, 135.0));
+    // The close plays a last phrase, then the sound dies away before the show stops at 155 s.
+    EXPECT_GT(rms(show.left, 150.0, 151.0), 0.02);
+    EXPECT_LT(rms(show.left, kEndTime - 1.0, kEndTime), 0.001);
+    EXPECT_LT(rms(show.left, kEndTime, kEndTime + 1.0), 0.0001);
 }
 
 }  // namespace

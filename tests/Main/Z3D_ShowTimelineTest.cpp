@@ -2,11 +2,23 @@
 // show's 26 effects as the demo main builds them (in registry order): every event, binding and interpolation resolves,
 // every effect is used, the events of a layer follow each other without overlapping, one filter
 // runs at a time, overlays lie in layers after the scenes they cover, every time is on a beat of
-// 128 BPM, and the show holds a picture up to its end.
+// 128 BPM, and the show holds a picture up to its end. Then what a viewer would see go wrong:
+// a spectrum binding that takes its effect's picture away at either end of its range (the blob
+// tunnel's iso level above the field at its camera closes the tube behind the camera), and a
+// morpher event too short for its five pictures or long enough to show one twice.
 #include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_EngineChild.h"
 #include "Main/Z3D_FilterEffects.h"
 #include "Main/Z3D_Lyrics.h"
+
+#include "Base/Z3D_EngineBase.h"
+#include "Common/Render/Z3D_Renderer.h"
+#include "Common/Scene/Z3D_Camera.h"
+#include "Common/Geometry/Z3D_PrimitiveList.h"
+#include "Kova/Kova_BlobTunnel.h"
+#include "Kova/Kova_ParticleMorpher.h"
+#include "Support/OffscreenEngine.h"
+#include "sonavex/oggplayerbase.h"
 
 #include "Support/TestFolder.h"
 #include "zds/ZDS_Effect.h"
@@ -184,6 +196,153 @@ TEST(ShowTimeline, EveryNameResolvesEveryEffectIsUsedAndEveryTimeIsOnABeat)
             }
         }
         EXPECT_GE(covered, kEndTime);
+    });
+}
+
+// The demo main's start-up without the loading screen: its effects, the timeline, the show track
+// in track 0, everything uploaded and prepared.
+struct LoadedShow
+{
+    LoadedShow() : lyrics(readLyricLines("lyrics.txt")), effects(lyrics)
+    {
+        EffectManager& manager = EffectManager::instance();
+        manager.load("demo.xml");
+        manager.getPlayer()->load(0, "./oggs/velmora.ogg");
+        manager.initEffects();
+    }
+    std::vector<const EffectEvent*> eventsOf(const Effect* effect) const
+    {
+        std::vector<const EffectEvent*> events;
+        EffectManager& manager = EffectManager::instance();
+        for (int l = 0; l < manager.getNumLayers(); ++l) {
+            for (int e = 0; e < manager.getLayer(l)->getNumEvents(); ++e) {
+                if (manager.getLayer(l)->getEvent(e)->getEffect() == effect) {
+                    events.push_back(manager.getLayer(l)->getEvent(e));
+                }
+            }
+        }
+        return events;
+    }
+    LyricLines lyrics;
+    DemoEffects effects;
+};
+
+// The share of pixels brighter than a dark grey, in the window after the effect drew alone.
+double litShareOf(Effect* effect, float localTime, int width, int height)
+{
+    getRenderer()->clearViewport();
+    effect->render(localTime);
+    const std::vector<std::uint32_t> pixels = readWindowPixels(width, height);
+    std::size_t lit = 0;
+    for (std::uint32_t p : pixels) {
+        lit += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 24;
+    }
+    return double(lit) / double(pixels.size());
+}
+
+// The grid's field at a point, trilinear between the grid points around it, as marching cubes
+// sees it.
+float fieldAt(Kova::BlobTunnel& tunnel, const Vector3& at)
+{
+    const int n = tunnel.getGridCount();
+    const Vector3 origin = tunnel.gridPoint(0, 0, 0).position;
+    const Vector3 step(tunnel.gridPoint(1, 0, 0).position.x - origin.x, tunnel.gridPoint(0, 1, 0).position.y - origin.y,
+                       tunnel.gridPoint(0, 0, 1).position.z - origin.z);
+    const float fi = (at.x - origin.x) / step.x, fj = (at.y - origin.y) / step.y, fk = (at.z - origin.z) / step.z;
+    const int i = std::clamp(int(std::floor(fi)), 0, n - 2), j = std::clamp(int(std::floor(fj)), 0, n - 2),
+              k = std::clamp(int(std::floor(fk)), 0, n - 2);
+    const float a = fi - float(i), b = fj - float(j), c = fk - float(k);
+    float value = 0.0f;
+    for (int di = 0; di < 2; ++di) {
+        for (int dj = 0; dj < 2; ++dj) {
+            for (int dk = 0; dk < 2; ++dk) {
+                const float w = (di ? a : 1.0f - a) * (dj ? b : 1.0f - b) * (dk ? c : 1.0f - c);
+                value += w * tunnel.gridPoint(i + di, j + dj, k + dk).value;
+            }
+        }
+    }
+    return value;
+}
+
+// At both ends of every binding's range, all through each event of its effect, the effect draws
+// a picture; for the blob tunnel the iso level stays below the field at its camera, so the
+// camera never leaves the tube (walls are where the field equals the iso level).
+TEST(ShowTimeline, EverySpectrumBindingKeepsItsEffectOnScreenOverItsWholeRange)
+{
+    runAlone([] {
+        constexpr int kWidth = 160, kHeight = 120;
+        startDemoEngine(kWidth, kHeight);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        ASSERT_GT(manager.getNumSpectrumBindings(), 0);
+        for (int b = 0; b < manager.getNumSpectrumBindings(); ++b) {
+            SpectrumBinding* binding = manager.getSpectrumBinding(b);
+            FloatParam* param = binding->getParam();
+            Effect* effect = param->getEffect();
+            SCOPED_TRACE(effect->getName() + "/" + param->getName());
+            auto* tunnel = dynamic_cast<Kova::BlobTunnel*>(effect);
+            const std::vector<const EffectEvent*> events = show.eventsOf(effect);
+            ASSERT_FALSE(events.empty());
+            for (const EffectEvent* event : events) {
+                const float length = event->getStopTime() - event->getStartTime();
+                float lowestField = 1e9f, lowestAt = 0.0f;
+                for (float t = 0.0f; t < length; t += 0.05f) {
+                    for (float value : {binding->getMin(), binding->getMax()}) {
+                        param->setValue(value);
+                        const double lit = litShareOf(effect, t, kWidth, kHeight);
+                        EXPECT_GT(lit, 0.2) << "at " << event->getStartTime() + t << " s with " << value;
+                    }
+                    if (tunnel) {
+                        const float field = fieldAt(*tunnel, tunnel->getCamera()->getPosition());
+                        if (field < lowestField) {
+                            lowestField = field;
+                            lowestAt = t;
+                        }
+                    }
+                }
+                if (tunnel) {
+                    // A margin for the frames between the samples and the near plane around the camera.
+                    EXPECT_LT(std::max(binding->getMin(), binding->getMax()), 0.95f * lowestField)
+                        << "the field at the camera falls to " << lowestField << " at "
+                        << event->getStartTime() + lowestAt << " s";
+                }
+            }
+        }
+    });
+}
+
+// The morpher forms its five pictures one after another, each for a moment, and its event lets
+// all five form and ends before the first comes back.
+TEST(ShowTimeline, TheMorpherEventFormsEachOfItsPicturesOnce)
+{
+    runAlone([] {
+        startDemoEngine(160, 120);
+        const LoadedShow show;
+        auto* morpher = dynamic_cast<Kova::ParticleMorpher*>(EffectManager::instance().findEffect("Morpher"));
+        ASSERT_NE(morpher, nullptr);
+        const std::vector<const EffectEvent*> events = show.eventsOf(morpher);
+        ASSERT_FALSE(events.empty());
+        for (const EffectEvent* event : events) {
+            SCOPED_TRACE("event at " + std::to_string(event->getStartTime()));
+            std::vector<int> formed;  // pictures in the order they formed, once per forming
+            bool wasFormed = false;
+            for (float t = 0.0f; t < event->getStopTime() - event->getStartTime(); t += 1.0f / 60.0f) {
+                getRenderer()->clearViewport();
+                morpher->render(t);
+                // Formed: every particle within its shake (about a unit) of its place in the picture.
+                float farthest = 0.0f;
+                for (int i = 0; i < morpher->getNumParticles(); ++i) {
+                    const Vector3 d = morpher->getSurface()->vertices()[4 * i] - morpher->getImagePosition(i);
+                    farthest = std::max(farthest, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+                }
+                const bool isFormed = farthest < 2.0f;
+                if (isFormed && !wasFormed) {
+                    formed.push_back(morpher->getPictureIndex());
+                }
+                wasFormed = isFormed;
+            }
+            EXPECT_EQ(formed, (std::vector<int>{0, 1, 2, 3, 4}));
+        }
     });
 }
 

@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < 12; ++i) {
             spiked.points[i] = spiked.points[i] * 1.6f;
         }
-        writeSurface(spiked, 60.0f, "Hedra01", folder);
+        writeSurface(spiked, 120.0f, "Hedra01", folder);
 
         // A geodesic body stretched along y, its surface rippled by its angles.
         Mesh rippled = subdivide(subdivide(subdivide(base8)));

@@ -5,12 +5,18 @@
 //
 // Both pieces run at one tempo, 128 beats per minute (a beat is 0.46875 s, exact in binary), the
 // timeline editor's starting tempo, so that demo.xml's events and the editor's beat snapping land
-// on the beats. The show track has a kick drum on every beat from the first to the last: its
-// body sits below 200 Hz, in the low bins that the timeline's spectrum level reads, while
-// nothing else in the mix puts much energy there between the beats. The show track lasts 160 s,
-// past the timeline's end at 155 s and well inside the player's limit of about 227 s.
+// on the beats. The show track is a piece in sections of whole bars that the timeline's cuts
+// follow (the section table below): an opening without drums, two build-ups, a drive, two
+// grooves, a break without drums, a build-up back into a climax, a last groove and a close
+// that ends on one chord and fades to silence before the timeline ends at 155 s. Wherever the
+// kick plays it plays on every beat: its body sits below 200 Hz, in the low bins that the
+// timeline's spectrum level reads, while nothing else in the mix puts much energy there between
+// the beats; the scenes whose parameters follow the level play over those sections. The track
+// lasts 160 s (silent after the close), past the timeline's end and well inside the player's
+// limit of about 227 s.
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -111,49 +117,216 @@ void tone(Stereo& out, double at, double seconds, double hz, float gain, float p
 // A minor progression, one chord per bar of four beats (root notes as MIDI numbers).
 const int kRoots[4] = {57, 53, 48, 55};       // A, F, C, G
 const int kThirds[4] = {3, 4, 4, 4};          // minor on A, major on the rest
+// The second groove's progression: D minor, A minor, F, G.
+const int kRootsB[4] = {50, 57, 53, 55};
+const int kThirdsB[4] = {3, 3, 4, 4};
 const int kArpeggio[8] = {0, 7, 12, 7, 3, 7, 12, 19};
+
+// The sections, in bars of four beats (a bar is 1.875 s; eight bars are 15 s).
+enum Part { OPENING, BUILD_A, BUILD_B, DRIVE, GROOVE, GROOVE_B, BREAK, RISE, CLIMAX, LAST_GROOVE, CLOSE };
+struct Section
+{
+    Part part;
+    int firstBar;
+    int bars;
+};
+const Section kSections[] = {
+    {OPENING, 0, 8},    // 0 - 15 s
+    {BUILD_A, 8, 8},    // 15 - 30 s
+    {BUILD_B, 16, 8},   // 30 - 45 s
+    {DRIVE, 24, 8},     // 45 - 60 s
+    {GROOVE, 32, 8},    // 60 - 75 s
+    {GROOVE_B, 40, 8},  // 75 - 90 s
+    {BREAK, 48, 8},     // 90 - 105 s
+    {RISE, 56, 6},      // 105 - 116.25 s
+    {CLIMAX, 62, 10},   // 116.25 - 135 s
+    {LAST_GROOVE, 72, 8},  // 135 - 150 s
+    {CLOSE, 80, 3},     // 150 - 155.625 s: one chord, faded out by CLOSE_SILENT
+};
+constexpr double CLOSE_FADE_FROM = 151.875;
+constexpr double CLOSE_SILENT = 154.2;
+
+const Section& sectionOf(int bar)
+{
+    for (const Section& section : kSections) {
+        if (bar >= section.firstBar && bar < section.firstBar + section.bars) {
+            return section;
+        }
+    }
+    return kSections[sizeof kSections / sizeof kSections[0] - 1];
+}
+
+// A clap or snare: a short burst of differentiated noise with a second, later tap.
+void clap(Stereo& out, Noise& noise, double at, float gain)
+{
+    for (double tap : {0.0, 0.012}) {
+        const std::size_t start = std::size_t((at + tap) * RATE);
+        float previous = 0.0f;
+        for (std::size_t n = 0; n < std::size_t(0.12 * RATE); ++n) {
+            const float white = noise.next();
+            const float v = gain * (white - previous) * float(std::exp(-double(n) / RATE * 30.0));
+            previous = white;
+            out.add(start + n, v * 0.9f, v);
+        }
+    }
+}
+
+// A crash: a long tail of high noise.
+void crash(Stereo& out, Noise& noise, double at, float gain)
+{
+    const std::size_t start = std::size_t(at * RATE);
+    float previous = 0.0f;
+    for (std::size_t n = 0; n < std::size_t(2.5 * RATE); ++n) {
+        const float white = noise.next();
+        const float v = gain * (white - previous) * float(std::exp(-double(n) / RATE * 2.2));
+        previous = white;
+        out.add(start + n, v, v * 0.85f);
+    }
+}
+
+// A noise swell over the span whose brightness and loudness rise to its end.
+void riser(Stereo& out, Noise& noise, double from, double to, float gain)
+{
+    const std::size_t start = std::size_t(from * RATE);
+    const std::size_t length = std::size_t((to - from) * RATE);
+    float low = 0.0f;
+    for (std::size_t n = 0; n < length; ++n) {
+        const float x = float(n) / float(length);
+        const float white = noise.next();
+        low += (0.02f + 0.5f * x * x) * (white - low);
+        const float v = gain * x * x * (white - low);
+        out.add(start + n, v * (1.0f - 0.3f * x), v * (0.7f + 0.3f * x));
+    }
+}
+
+void chordOf(int bar, bool second, int& root, int& third)
+{
+    const int chord = bar % 4;
+    root = second ? kRootsB[chord] : kRoots[chord];
+    third = second ? kThirdsB[chord] : kThirds[chord];
+}
 
 void showTrack(Stereo& out)
 {
     Noise noise;
-    const int beats = int(SHOW_SECONDS / BEAT);
-    for (int b = 0; b < beats; ++b) {
-        const double at = b * BEAT;
-        const int bar = b / 4;
-        const int chord = bar % 4;
-        // The beat: one kick on every beat, the whole track long.
-        kick(out, at, 0.85f);
-        // Hats on the off-beats and quieter sixteenths after the first bars.
-        hat(out, noise, at + BEAT / 2, 0.16f, (b % 2) ? 0.3f : -0.3f);
-        if (b >= 16) {
-            hat(out, noise, at + BEAT / 4, 0.05f, 0.5f);
-            hat(out, noise, at + 3 * BEAT / 4, 0.05f, -0.5f);
+    const int lastBar = kSections[sizeof kSections / sizeof kSections[0] - 1].firstBar;
+    for (int bar = 0; bar < lastBar; ++bar) {
+        const Section& section = sectionOf(bar);
+        const int inSection = bar - section.firstBar;
+        const bool second = section.part == GROOVE_B;
+        int root = 0, third = 0;
+        chordOf(bar, second, root, third);
+        const bool kicks = section.part != OPENING && section.part != BREAK &&
+                           !(section.part == RISE && inSection < 2);
+        const bool bass = kicks && section.part != RISE;
+        const bool busy = section.part == BUILD_B || section.part == DRIVE || section.part == GROOVE ||
+                          section.part == GROOVE_B || section.part == CLIMAX || section.part == LAST_GROOVE;
+        const bool lead = section.part == DRIVE || section.part == GROOVE || section.part == GROOVE_B ||
+                          section.part == CLIMAX || section.part == LAST_GROOVE;
+        const float padGain = section.part == BREAK || section.part == OPENING ? 0.03f : 0.022f;
+        const double barStart = bar * 4 * BEAT;
+
+        // The pad: the chord held for the bar, soft and wide.
+        const int notes[3] = {root, root + third, root + 7};
+        for (int k = 0; k < 3; ++k) {
+            tone(out, barStart, BEAT * 4, midiHz(notes[k] + 12), padGain, (k - 1) * 0.4f, 2, 0.3, 0.4);
         }
-        // Bass: a short note on the beat, under the kick, quiet and gone before the off-beat.
-        tone(out, at + 0.02, BEAT * 0.3, midiHz(kRoots[chord] - 24), 0.08f, 0.0f, 3, 0.01, 0.05);
-        // Pad: the chord held for the bar, soft and wide.
-        if (b % 4 == 0) {
-            const int root = kRoots[chord];
-            const int notes[3] = {root, root + kThirds[chord], root + 7};
-            for (int k = 0; k < 3; ++k) {
-                tone(out, at, BEAT * 4, midiHz(notes[k] + 12), 0.022f, (k - 1) * 0.4f, 2, 0.3, 0.4);
+        for (int b = 0; b < 4; ++b) {
+            const double at = barStart + b * BEAT;
+            const int beat = bar * 4 + b;
+            if (kicks) {
+                kick(out, at, 0.85f);
+            } else if (section.part == RISE) {
+                // The first bars of the rise: the kick on every other beat, coming back.
+                if (b % 2 == 0) kick(out, at, 0.6f);
+            }
+            if (bass) {
+                // A short note on the beat, under the kick, quiet and gone before the off-beat.
+                tone(out, at + 0.02, BEAT * 0.3, midiHz(root - 24), 0.08f, 0.0f, 3, 0.01, 0.05);
+            }
+            // Hats on the off-beats from the fifth bar of the opening; quieter sixteenths when busy.
+            if (section.part != BREAK && (section.part != OPENING || inSection >= 4)) {
+                hat(out, noise, at + BEAT / 2, section.part == OPENING ? 0.08f : 0.16f, (beat % 2) ? 0.3f : -0.3f);
+            }
+            if (busy) {
+                hat(out, noise, at + BEAT / 4, 0.05f, 0.5f);
+                hat(out, noise, at + 3 * BEAT / 4, 0.05f, -0.5f);
+            }
+            // Claps on the second and fourth beats of the busier sections.
+            if ((section.part == BUILD_B || section.part == CLIMAX || section.part == DRIVE) && b % 2 == 1) {
+                clap(out, noise, at, 0.05f);
+            }
+            // The opening and the break: a slow arpeggio, an octave lower in the break.
+            if (section.part == OPENING || section.part == BREAK) {
+                const int octave = section.part == BREAK ? 12 : 24;
+                tone(out, at, BEAT * 0.6, midiHz(root + octave + kArpeggio[beat % 8]), 0.035f,
+                     (beat % 2) ? 0.4f : -0.4f, 2, 0.01, 0.5);
+            }
+            // The lead: eighths two octaves up (three in the climax).
+            if (lead) {
+                const int octave = section.part == CLIMAX ? 36 : 24;
+                const float gain = section.part == LAST_GROOVE ? 0.022f : 0.03f;
+                for (int e = 0; e < 2; ++e) {
+                    const int step = (beat * 2 + e) % 8;
+                    tone(out, at + e * BEAT / 2, BEAT * 0.35, midiHz(root + octave + kArpeggio[step]), gain,
+                         e ? 0.35f : -0.35f, 3, 0.005, 0.1);
+                }
+            }
+            // The rise: a snare roll that doubles its rate every two bars and grows louder.
+            if (section.part == RISE) {
+                const int perBeat = inSection < 2 ? 1 : inSection < 4 ? 2 : 4;
+                const float gain = 0.015f + 0.05f * float(inSection * 4 + b) / 24.0f;
+                for (int k = 0; k < perBeat; ++k) {
+                    clap(out, noise, at + k * BEAT / perBeat, gain);
+                }
             }
         }
-        // Lead arpeggio in eighths, two octaves up, from the second section on.
-        if (b >= 32 && b < beats - 8) {
-            for (int e = 0; e < 2; ++e) {
-                const int step = (b * 2 + e) % 8;
-                tone(out, at + e * BEAT / 2, BEAT * 0.35, midiHz(kRoots[chord] + 24 + kArpeggio[step]), 0.03f,
-                     e ? 0.35f : -0.35f, 3, 0.005, 0.1);
-            }
+        // In the break a long melody note per bar: the chord's fifth, then its root above.
+        if (section.part == BREAK) {
+            tone(out, barStart, BEAT * 3.5, midiHz(root + 19 + (bar % 2) * 5), 0.04f, 0.0f, 4, 0.2, 0.8);
+        }
+        // Swells into the sections that follow them, and crashes on their first beat.
+        if (section.part == OPENING && inSection == 7) {
+            riser(out, noise, barStart, barStart + 4 * BEAT, 0.1f);
+        }
+        if (section.part == RISE && inSection >= 2) {
+            if (inSection == 2) riser(out, noise, barStart, (section.firstBar + section.bars) * 4 * BEAT, 0.1f);
+        }
+        if (inSection == 0 && section.part != OPENING && section.part != BREAK) {
+            crash(out, noise, barStart, section.part == CLIMAX ? 0.08f : 0.06f);
         }
     }
-    // Fade the last two seconds.
-    const std::size_t fade = std::size_t(2.0 * RATE);
-    for (std::size_t n = 0; n < fade; ++n) {
-        const float g = float(fade - n) / float(fade);
-        out.left[out.frames() - fade + n] *= g;
-        out.right[out.frames() - fade + n] *= g;
+
+    // The close: a last kick and crash under one long A minor chord, then a fade to silence.
+    const double close = lastBar * 4 * BEAT;
+    kick(out, close, 0.85f);
+    crash(out, noise, close, 0.07f);
+    tone(out, close + 0.02, BEAT * 2, midiHz(kRoots[0] - 24), 0.1f, 0.0f, 3, 0.01, 1.0);
+    for (int note : {57, 60, 64, 69, 72}) {
+        tone(out, close, 3.5, midiHz(note), 0.03f, (note % 2) ? 0.3f : -0.3f, 3, 0.05, 1.5);
+    }
+    for (int k = 0; k < 6; ++k) {
+        tone(out, close + k * BEAT * 1.5, BEAT, midiHz(69 + 12 + kArpeggio[k % 8]), 0.025f, (k % 2) ? 0.4f : -0.4f,
+             2, 0.01, 0.6);
+    }
+    for (std::size_t n = std::size_t(CLOSE_FADE_FROM * RATE); n < out.frames(); ++n) {
+        const double t = double(n) / RATE;
+        const double x = std::min(1.0, (t - CLOSE_FADE_FROM) / (CLOSE_SILENT - CLOSE_FADE_FROM));
+        const float g = float(0.5 + 0.5 * std::cos(PI * x));
+        out.left[n] *= g;
+        out.right[n] *= g;
+    }
+    float peak = 0.0f;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < out.frames(); ++n) {
+        const float v = std::max(std::fabs(out.left[n]), std::fabs(out.right[n]));
+        if (v > peak) {
+            peak = v;
+            at = n;
+        }
+    }
+    if (peak > 0.98f) {
+        std::cerr << "musicgen: the show track peaks at " << peak << " at " << double(at) / RATE << " s and clips\n";
     }
 }
 

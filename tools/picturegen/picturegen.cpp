@@ -143,61 +143,45 @@ Rgb hue(float h)
     return Rgb{r, g, b};
 }
 
-// ---- Frames: white where the show stays as it is, dark where the frame covers it.
+// ---- Frames: white where the show stays as it is, black where the frame covers it. The frames
+// multiply the show through a blend that turns any grey into a grey veil of its own (a value v
+// adds v(1 - v) even over black), so every pixel is either black or white: hard edges only.
 
-using Shade = float (*)(float x, float y);  // x, y in 0..1; 1 = white
+using Covers = bool (*)(float x, float y);  // x, y in 0..1; true = black
 
-Picture framePicture(int size, Shade shade)
+Picture framePicture(int size, Covers covers)
 {
     Picture out(size, size, 3);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const std::uint8_t v = toByte(shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size)));
+            const bool black = covers((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
             std::uint8_t* p = out.at(x, y);
-            p[0] = p[1] = p[2] = v;
+            p[0] = p[1] = p[2] = black ? 0 : 255;
         }
     }
     return out;
 }
 
-float smooth(float edge0, float edge1, float x)
-{
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
+// A plain black border.
+bool plainBorder(float x, float y) { return std::min({x, y, 1.0f - x, 1.0f - y}) < 0.05f; }
 
-// A plain black border with a soft inner edge.
-float plainBorder(float x, float y)
-{
-    const float d = std::min({x, y, 1.0f - x, 1.0f - y});
-    return smooth(0.04f, 0.08f, d);
-}
-
-// An oval vignette.
-float ovalVignette(float x, float y)
+// An oval window.
+bool ovalVignette(float x, float y)
 {
     const float dx = (x - 0.5f) / 0.5f;
     const float dy = (y - 0.5f) / 0.5f;
-    return 1.0f - smooth(0.75f, 1.05f, std::sqrt(dx * dx + dy * dy));
+    return dx * dx + dy * dy > 0.92f * 0.92f;
 }
 
-// Cinema bars above and below, with a thin grey rule.
-float letterbox(float, float y)
-{
-    const float d = std::min(y, 1.0f - y);
-    if (d < 0.12f) return 0.0f;
-    if (d < 0.13f) return 0.35f;
-    return 1.0f;
-}
+// Cinema bars above and below, tall enough to hold a lyric caption in the lower one.
+bool letterbox(float, float y) { return std::min(y, 1.0f - y) < 0.165f; }
 
-// A rounded frame of dark grey with cut corners.
-float roundedFrame(float x, float y)
+// A border with cut corners.
+bool roundedFrame(float x, float y)
 {
     const float d = std::min({x, y, 1.0f - x, 1.0f - y});
     const float corner = std::min(x, 1.0f - x) + std::min(y, 1.0f - y);
-    if (corner < 0.16f) return 0.0f;
-    if (d < 0.05f) return 0.25f;
-    return smooth(0.05f, 0.065f, d);
+    return corner < 0.16f || d < 0.045f;
 }
 
 std::vector<std::string> readLines(const fs::path& file)
@@ -273,15 +257,28 @@ int main(int argc, char** argv)
                  misc / ("greet" + std::to_string(n + 1) + ".png"));
         }
 
-        // 100 x 25 pixels: the morpher lays them one unit apart, 2500 particles of its 5000.
+        // 100 x 25 pixels: the morpher lays them one unit apart, 2500 particles of its 5000, and
+        // shakes each by about a unit, so the letters are as tall and heavy as the picture allows
+        // and hard-edged: a particle is either part of a letter or black (black adds nothing).
         // Each particle's sprite overlaps its neighbours' several times over and the particles
         // add up, so the lettering is dim here to stay short of white on screen.
         for (int n = 0; n < 5; ++n) {
             const Rgb tint = hue(0.55f + float(n) / 10.0f);
-            const Rgb letters{0.25f + 0.2f * tint.r, 0.25f + 0.2f * tint.g, 0.25f + 0.2f * tint.b};
-            const Rgb glow{0.3f * tint.r, 0.3f * tint.g, 0.3f * tint.b};
-            save(glowingText(fitText("DejaVuSans-Bold.ttf", kCredits[n], 96, 21), 100, 25, 4, letters, glow, 1, 1.2f),
-                 misc / ("credits" + std::to_string(n + 1) + ".png"));
+            const Rgb letters{0.3f + 0.2f * tint.r, 0.3f + 0.2f * tint.g, 0.3f + 0.2f * tint.b};
+            const Picture mask = fitText("DejaVuSans-Bold.ttf", kCredits[n], 98, 25);
+            const std::vector<float> cover = centred(mask, 100, 25);
+            Picture out(100, 25, 4);
+            for (int y = 0; y < 25; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    const bool on = cover[std::size_t(y) * 100 + x] >= 0.5f;
+                    std::uint8_t* p = out.at(x, y);
+                    p[0] = on ? toByte(letters.r) : 0;
+                    p[1] = on ? toByte(letters.g) : 0;
+                    p[2] = on ? toByte(letters.b) : 0;
+                    p[3] = 255;
+                }
+            }
+            save(out, misc / ("credits" + std::to_string(n + 1) + ".png"));
         }
     } catch (const std::exception& e) {
         std::cerr << "picturegen: " << e.what() << "\n";
