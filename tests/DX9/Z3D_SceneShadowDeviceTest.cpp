@@ -13,6 +13,7 @@
 #include "Common/Scene/Z3D_Model.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
+#include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
 #include "Common/Shader/Z3D_Var.h"
 #include "Common/Texture/Z3D_RenderTexture.h"
@@ -242,6 +243,42 @@ TEST_F(SceneShadowDeviceTest, BoxShadowIsDarkFromOutsideAndInsideTheVolume)
     const std::vector<std::uint32_t> pixels = draw(inside);
     EXPECT_LT(inside.green(pixels, kShadowed), 80);
     EXPECT_GT(inside.green(pixels, Vector3(0, 0, -5.0f)), 150);
+}
+
+// A volume that cannot hold the eye is counted where its sides pass the depth test and draws
+// no caps; one that may hold it keeps depth-fail counting and its caps. Both darken the same
+// floor, and the shadow volume polygon count tells which way each frame went.
+TEST_F(SceneShadowDeviceTest, EyeOutsideTheVolumeSkipsTheCapsAndEyeInsideKeepsThem)
+{
+    SharedPtr<Light> light = pointLight(*scene->root(), "Light", Vector3(0, 10, 0));
+    scene->findInteractions();
+    struct Case
+    {
+        const char* what;
+        Vector3 from;
+        Vector3 to;
+        Vector3 lit;
+        bool capped;
+    };
+    const Case cases[] = {
+        { "above, looking down", Vector3(0, 12, -14), Vector3(0, 0, 0), kLit, false },
+        { "low beside the volume, looking through it", Vector3(7, 1, -1.3f), Vector3(-4, 0, -1.3f), kLit, false },
+        { "under the caster", Vector3(0, 1, 0), Vector3(0, 0, -2.5f), Vector3(0, 0, -5), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Eye eye = lookAt(c.from, c.to);
+        // The polygon counts run on across frames.
+        const int before = renderer->getPolygonCount(POLYGONTYPE_SHADOWVOLUME);
+        const std::vector<std::uint32_t> pixels = draw(eye);
+        ShadowVolume& volume = *light->getFirstShadowVolume();
+        const int sides = volume.getSides()->numPrimitives();
+        const int caps = volume.getCaps()->numPrimitives();
+        ASSERT_GT(caps, 0);
+        EXPECT_EQ(renderer->getPolygonCount(POLYGONTYPE_SHADOWVOLUME) - before, c.capped ? sides + caps : sides);
+        EXPECT_LT(eye.green(pixels, kShadowed), 80);
+        EXPECT_GT(eye.green(pixels, c.lit), 150);
+    }
 }
 
 TEST_F(SceneShadowDeviceTest, LitSideOfTheCasterIsNotInItsOwnShadow)

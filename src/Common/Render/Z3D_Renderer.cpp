@@ -766,11 +766,24 @@ void Renderer::renderShadowVolumes(Light& light)
     // The extruded ends lie far beyond the far plane: clamped rather than clipped, they still
     // count where they fail the depth test.
     m_renderContext->setDepthClampEnabled(true);
+    const Vector3 lightPosition = light.getWorldMatrix().getTranslation();
+    float nearRadius = 0.0f;
+    const Vector3 eye = eyeAndNearRadius(nearRadius);
+    bool countingFailures = true;
     try {
         for (ShadowVolume* volume = light.getFirstShadowVolume(); volume; volume = volume->getNextInLight()) {
             m_world = volume->getCaster()->getWorldMatrix();
+            // A volume that cannot reach the near plane is counted where its sides pass the
+            // depth test: no caps to fill, and nothing written behind the visible surfaces.
+            // Only a volume that may hold the eye needs the caps and depth-fail counting.
+            const bool mayHoldEye = ShadowVolume::mayReach(lightPosition, worldBound(volume->getCasterBound()),
+                                                           eye, nearRadius);
+            if (mayHoldEye != countingFailures) {
+                countingFailures = mayHoldEye;
+                setShadowCounting(countingFailures);
+            }
             uploadMatrices();
-            renderShadowVolume(*volume);
+            renderShadowVolume(*volume, countingFailures);
         }
     } catch (...) {
         m_renderContext->setDepthClampEnabled(false);
@@ -779,12 +792,70 @@ void Renderer::renderShadowVolumes(Light& light)
     m_renderContext->setDepthClampEnabled(false);
 }
 
-void Renderer::renderShadowVolume(ShadowVolume& volume)
+void Renderer::setShadowCounting(bool depthFail)
+{
+    // Both ways give a volume the same sign, so that volumes counted either way never cancel.
+    const RenderPass& pass = *m_stencilShadowPass;
+    if (depthFail) {
+        m_renderContext->setStencilOps(pass.stencilFail, pass.stencilDepthFail, pass.stencilPass);
+        m_renderContext->setAcwStencilOps(pass.acwStencilFail, pass.acwStencilDepthFail, pass.acwStencilPass);
+    } else {
+        m_renderContext->setStencilOps(STENCILOP_KEEP, STENCILOP_KEEP, pass.acwStencilDepthFail);
+        m_renderContext->setAcwStencilOps(STENCILOP_KEEP, STENCILOP_KEEP, pass.stencilDepthFail);
+    }
+}
+
+Vector3 Renderer::eyeAndNearRadius(float& nearRadius) const
+{
+    // The eye and the near plane's corners from the matrices the volumes are drawn with. Both
+    // depth conventions' near planes are taken: the farther corners bound the nearer ones.
+    const Matrix4f toWorld = (m_projection * m_view).inverse();
+    const Vector3 eye = m_view.inverse().getTranslation();
+    nearRadius = 0.0f;
+    for (float z : {-1.0f, 0.0f}) {
+        for (float y : {-1.0f, 1.0f}) {
+            for (float x : {-1.0f, 1.0f}) {
+                const Vector4 corner = toWorld.transform(Vector4(x, y, z, 1.0f));
+                if (!(std::fabs(corner.w) > 0.0f)) {
+                    nearRadius = std::numeric_limits<float>::infinity();
+                    continue;
+                }
+                const Vector3 point(corner.x / corner.w, corner.y / corner.w, corner.z / corner.w);
+                const float distance = (point - eye).length();
+                nearRadius = std::isfinite(distance) ? std::max(nearRadius, distance)
+                                                     : std::numeric_limits<float>::infinity();
+            }
+        }
+    }
+    return eye;
+}
+
+BoundSphere Renderer::worldBound(const BoundSphere& objectBound) const
+{
+    const Vector4 center = m_world.transform(Vector4(objectBound.getCenter(), 1.0f));
+    // The largest stretch of the world matrix, bounded by the largest row sum of the products
+    // of its rows (exact for rotations with scales) and by the sum of its squared elements.
+    const Matrix3f linear(m_world);
+    float rowBound = 0.0f;
+    float squares = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        float sum = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            sum += std::fabs(linear[i].dot(linear[j]));
+        }
+        rowBound = std::max(rowBound, sum);
+        squares += linear[i].lengthSquared();
+    }
+    const float stretch = std::sqrt(std::min(rowBound, squares));
+    return BoundSphere(Vector3(center.x, center.y, center.z), objectBound.getRadius() * stretch);
+}
+
+void Renderer::renderShadowVolume(ShadowVolume& volume, bool withCaps)
 {
     if (SubSurface* sides = volume.getSides()) {
         try {
             renderShadowGeometry(*sides);
-            if (SubSurface* caps = volume.getCaps()) {
+            if (SubSurface* caps = withCaps ? volume.getCaps() : nullptr) {
                 renderShadowGeometry(*caps);
             }
         } catch (ExceptionBase&) {

@@ -197,7 +197,14 @@ private:
     void renderShadowMap(Light& light);
     void renderInteraction(Light& light);
     void renderParticleSystems();
-    void renderShadowVolume(ShadowVolume& volume);
+    // Draws the sides, and the caps when withCaps.
+    void renderShadowVolume(ShadowVolume& volume, bool withCaps);
+    // Depth-fail counting (true) or depth-pass counting for the volumes drawn next.
+    void setShadowCounting(bool depthFail);
+    // The eye in world space and the largest distance from it to a near-plane corner.
+    Vector3 eyeAndNearRadius(float& nearRadius) const;
+    // A world-space sphere round the current world matrix's image of objectBound.
+    BoundSphere worldBound(const BoundSphere& objectBound) const;
     void renderShadowGeometry(SubSurface& sides);
     void renderNodes();
     // Appends eight corners (x slowest, z fastest) and the twelve box edges.

@@ -101,6 +101,7 @@ void ShadowVolume::update()
     // oriented by the face turned away.
     const IndexArray& source = surface.indices();
     const VertexArray& positions = surface.vertices();
+    updateCasterBound(positions, n);
     const int numTriangles = triangles->numTriangles();
     m_awayFromLight.assign(static_cast<std::size_t>(numTriangles), 0);
     int t = 0;
@@ -153,6 +154,48 @@ void ShadowVolume::update()
         }
         finish(caps, 2 * n);
     }
+}
+
+void ShadowVolume::updateCasterBound(const VertexArray& positions, int numVertices)
+{
+    if (numVertices <= 0) {
+        m_casterBound = BoundSphere();
+        return;
+    }
+    Vector3 low = positions[0];
+    Vector3 high = positions[0];
+    for (int i = 1; i < numVertices; ++i) {
+        const Vector3& p = positions[i];
+        low = Vector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    const Vector3 center = (low + high) * 0.5f;
+    float radius = 0.0f;
+    for (int i = 0; i < numVertices; ++i) {
+        radius = std::max(radius, (positions[i] - center).lengthSquared());
+    }
+    m_casterBound = BoundSphere(center, std::sqrt(radius));
+}
+
+bool ShadowVolume::mayReach(const Vector3& light, const BoundSphere& casterBound, const Vector3& point,
+                            float pointRadius)
+{
+    // The volume lies in the union of the rays that leave the light's side of the sphere away
+    // from the light. A ball of radius p touches that union only if the union of a sphere grown
+    // by p does contain the ball's centre, and the grown sphere's union contains a point exactly
+    // when the segment from the light to the point meets the grown sphere (or the light lies
+    // in it).
+    const float reach = casterBound.getRadius() + pointRadius;
+    const Vector3 toCenter = casterBound.getCenter() - light;
+    if (!(toCenter.lengthSquared() > reach * reach)) {
+        return true;
+    }
+    const Vector3 toPoint = point - light;
+    const float length = toPoint.lengthSquared();
+    float along = length > 0.0f ? toCenter.dot(toPoint) / length : 0.0f;
+    along = std::clamp(along, 0.0f, 1.0f);
+    const Vector3 nearest = toPoint * along;
+    return !((toCenter - nearest).lengthSquared() > reach * reach);
 }
 
 void ShadowVolume::weldEdges(const TriangleList& triangles)

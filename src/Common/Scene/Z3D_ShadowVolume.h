@@ -6,6 +6,7 @@
 #include "Common/Core/Z3D_PtrBase.h"
 #include "Common/Core/Z3D_SharedObject.h"
 #include "Common/Geometry/Z3D_TriangleTopology.h"
+#include "Common/Math/Z3D_Bounds.h"
 
 #include <vector>
 
@@ -16,6 +17,7 @@ class Model;
 class Scene;
 class SubSurface;
 class TriangleList;
+class VertexArray;
 
 // Casters index their extruded copies from n to 2n - 1 in 16 bits.
 constexpr int SHADOW_CASTER_MAX_VERTICES = 32768;
@@ -38,6 +40,13 @@ public:
     // The light-facing triangles, and the others at their extruded copies; triangle lists only.
     SubSurface* getCaps() const { return m_caps.get(); }
     const std::vector<Edge>& getEdges() const { return m_edges; }
+    // A sphere round the caster's positions in its object space, from the last rebuild.
+    const BoundSphere& getCasterBound() const { return m_casterBound; }
+
+    // Whether a ball of pointRadius round point may reach into the volume that casterBound
+    // (world space) throws away from the light: the ball meets the sphere or the sphere's
+    // shadow. Conservative: false only when no volume inside that shadow can reach the ball.
+    static bool mayReach(const Vector3& light, const BoundSphere& casterBound, const Vector3& point, float pointRadius);
     int getUpdateCount() const { return m_updateCount; }
     Scene* getScene() const { return m_scene; }
     Model* getCaster() const { return m_caster; }
@@ -66,12 +75,14 @@ private:
     // of generated and loaded surfaces (a toroid's rings, split texture coordinates) do not
     // leave the volume open; rebuilt when the caster's triangle count changes.
     void weldEdges(const TriangleList& triangles);
+    void updateCasterBound(const VertexArray& positions, int numVertices);
 
     Scene* m_scene;
     std::vector<Edge> m_edges;
     std::vector<Edge> m_weldedEdges;
     std::vector<char> m_awayFromLight;
     int m_weldedTriangles = -1;
+    BoundSphere m_casterBound;
     Model* m_caster;
     Light* m_light;
     ScopedPtr<SubSurface> m_sides;

@@ -320,6 +320,36 @@ TEST_F(SceneRenderTest, OpenSurfaceWithoutSilhouetteGetsEmptySidesThatAreNotDraw
     EXPECT_EQ(count(calls, "drawSubSurface(" + device->objectName(volume.getSides()) + ")"), 0);
 }
 
+// The test that lets a volume skip its caps: a light above a unit sphere at height 3, whose
+// shadow reaches 10 / sqrt(48) = 1.443 from the axis on the ground.
+TEST(ShadowVolumeReach, BallsInsideTheCastersShadowAndBesideIt)
+{
+    struct Case
+    {
+        const char* what;
+        Vector3 light;
+        Vector3 point;
+        float radius;
+        bool reaches;
+    };
+    const Vector3 above(0, 10, 0);
+    const Case cases[] = {
+        { "under the caster", above, Vector3(0, 0, 0), 0.0f, true },
+        { "far down the shadow", above, Vector3(0, -100, 0), 0.0f, true },
+        { "inside the shadow's edge", above, Vector3(1.40f, 0, 0), 0.0f, true },
+        { "outside the shadow's edge", above, Vector3(1.50f, 0, 0), 0.0f, false },
+        { "between the light and the caster", above, Vector3(0, 6, 0), 0.0f, false },
+        { "behind the light", above, Vector3(0, 20, 0), 0.0f, false },
+        { "beside the caster", above, Vector3(2.5f, 3, 0), 0.0f, false },
+        { "beside it with a ball that reaches it", above, Vector3(2.5f, 3, 0), 2.0f, true },
+        { "light inside the caster's sphere", Vector3(0, 3.5f, 0), Vector3(50, 50, 50), 0.0f, true },
+    };
+    const BoundSphere caster(Vector3(0, 3, 0), 1.0f);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShadowVolume::mayReach(c.light, caster, c.point, c.radius), c.reaches) << c.what;
+    }
+}
+
 // A factory toroid repeats its first ring and first side as seam vertices of their own: the
 // silhouette still closes, every corner where it runs in being left as often as it is reached.
 TEST_F(SceneRenderTest, ToroidSilhouetteClosesAcrossItsSeams)
