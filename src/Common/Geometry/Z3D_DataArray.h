@@ -10,8 +10,10 @@
 #include "Common/Serialization/Z3D_BinarySerializer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Zelk3D {
@@ -53,14 +55,43 @@ private:
     bool m_writeOnly = true;
 };
 
+// Leaves elements made without a value unconstructed, so that an array about to be filled from a
+// file is not zeroed first; every other construction is the usual one.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T>
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "only raw-byte elements may be left unconstructed");
+    template <class U>
+    struct rebind
+    {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U*) noexcept
+    {
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 template <class T>
 class GDataArray : public DataArray
 {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied to files and devices as raw bytes");
 
 public:
-    using iterator = typename std::vector<T>::iterator;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using Storage = std::vector<T, UninitialisedAllocator<T>>;
+    using iterator = typename Storage::iterator;
+    using const_iterator = typename Storage::const_iterator;
 
     explicit GDataArray(std::int32_t n = 0) { resize(n); }
     GDataArray(const GDataArray&) = delete;
@@ -100,20 +131,21 @@ public:
     void resize(std::int32_t n) override
     {
         Z3D_ENFORCE(n >= 0, "An array cannot hold a negative number of elements");
-        m_elements.resize(static_cast<std::size_t>(n));
+        m_elements.resize(static_cast<std::size_t>(n), T());
     }
-    void clear() override { std::vector<T>().swap(m_elements); }
+    void clear() override { Storage().swap(m_elements); }
     bool empty() const override { return m_elements.empty(); }
     std::int32_t size() const override { return static_cast<std::int32_t>(m_elements.size()); }
     std::int32_t capacity() const override { return static_cast<std::int32_t>(m_elements.capacity()); }
 
     // The element count as a 32-bit integer, then the elements as they lie in memory.
     void writeBinary(BinarySerializer& serializer) override { serializer.writeArray(m_elements); }
-    // A count that does not fit in the chunk fails before anything is allocated.
+    // A count that does not fit in the chunk fails before anything is allocated; the elements
+    // are read straight into storage that is not zeroed first.
     void readBinary(BinaryDeserializer& deserializer) override { deserializer.readArray(m_elements); }
 
 private:
-    std::vector<T> m_elements;
+    Storage m_elements;
 };
 
 // Vertex indices are 16-bit: a vertex numbered above 65535 cannot be addressed.

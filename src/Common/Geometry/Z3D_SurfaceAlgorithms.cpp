@@ -32,17 +32,30 @@ void checkArraySize(const DataArray& array, std::int32_t needed, const char* wha
 
 }  // namespace
 
+// A point that lies inside the bounds leaves them as they are, so only the points outside are
+// passed on: bounds read with a surface are then mostly confirmed, not grown point by point.
 void Surface::computeBoundBox()
 {
-    for (const Vector3f& p : vertices()) {
-        m_boundBox.extend(p);
+    Vector3f low = m_boundBox.getMin();
+    Vector3f high = m_boundBox.getMax();
+    for (const Vector3f& v : vertices()) {
+        if (!(v.x >= low.x && v.x <= high.x && v.y >= low.y && v.y <= high.y && v.z >= low.z && v.z <= high.z)) {
+            m_boundBox.extend(v);
+            low = m_boundBox.getMin();
+            high = m_boundBox.getMax();
+        }
     }
 }
 
 void Surface::computeBoundSphere()
 {
-    for (const Vector3f& p : vertices()) {
-        m_boundSphere.grow(p);
+    const Vector3f center = m_boundSphere.getCenter();
+    float radius2 = square(m_boundSphere.getRadius());
+    for (const Vector3f& v : vertices()) {
+        if (radius2 < (v - center).lengthSquared()) {
+            m_boundSphere.grow(v);
+            radius2 = square(m_boundSphere.getRadius());
+        }
     }
 }
 

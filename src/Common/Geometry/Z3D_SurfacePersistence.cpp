@@ -30,11 +30,27 @@ constexpr std::int32_t CHUNK_SUBSURFACE_INDICES = chunkId(0xE0000010u);
 
 void checkIndices(const IndexArray& list, std::int32_t limit, const char* what, const char* target)
 {
-    // The largest index first, in one pass the compiler can vectorise; the position of the first
-    // index out of range is looked for only when there is one.
-    const std::uint16_t* first = list.data();
-    const std::uint16_t* last = first + list.size();
-    if (first == last || static_cast<std::int32_t>(*std::max_element(first, last)) < limit) {
+    // The largest index first, in one pass over blocks of fixed length that the compiler turns
+    // into vector maxima; the position of the first index out of range is looked for only when
+    // there is one.
+    const std::uint16_t* values = list.data();
+    const std::int32_t count = list.size();
+    constexpr std::int32_t Block = 32;
+    std::uint16_t lanes[Block] = {};
+    std::int32_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        for (std::int32_t j = 0; j < Block; ++j) {
+            lanes[j] = std::max(lanes[j], values[i + j]);
+        }
+    }
+    std::uint16_t largest = 0;
+    for (; i < count; ++i) {
+        largest = std::max(largest, values[i]);
+    }
+    for (std::uint16_t lane : lanes) {
+        largest = std::max(largest, lane);
+    }
+    if (count == 0 || static_cast<std::int32_t>(largest) < limit) {
         return;
     }
     for (std::int32_t k = 0; k < list.size(); ++k) {

@@ -56,7 +56,7 @@ SharedPtr<Material> MaterialManager::getMaterial(const std::string& name)
     std::unique_ptr<std::ifstream> stream = open(name);
     if (stream && stream->good()) {
         logMessage("Reading material file: " + name);
-        Deserializer deserializer(*stream);
+        Deserializer deserializer(*stream, name);
         deserializer.read("Material", *material);
         addMaterial(material);
     }

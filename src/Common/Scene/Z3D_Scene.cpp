@@ -333,7 +333,7 @@ void Scene::loadXML(const std::string& fileName)
     // Names come in Windows and POSIX forms alike; either separator ends the folder.
     m_path = folderOf(fileName);
     std::ifstream stream = Platform::openInput(fileName, std::ios::in | std::ios::binary);
-    Deserializer deserializer(stream);
+    Deserializer deserializer(stream, fileName);
     deserializer.read("Scene", *this);
 }
 

@@ -167,8 +167,8 @@ bool BinaryDeserializer::enterChunk(std::int32_t id)
 void BinaryDeserializer::leaveChunk()
 {
     Z3D_ENFORCE(m_current->m_parent, "Cannot remove the root chunk");
+    m_current->children.clear();  // the enclosing chunk keeps its records: no header is read again
     m_current = m_current->m_parent;
-    scanChildren();  // frees the records of the chunk just left
 }
 
 void BinaryDeserializer::readChunk(std::int32_t id, Serializable& object)

@@ -46,8 +46,8 @@ public:
     void writeBytes(const void* data, std::size_t count);
 
     // The element count, then the elements as they lie in memory.
-    template <class T>
-    void writeArray(const std::vector<T>& values)
+    template <class T, class A>
+    void writeArray(const std::vector<T, A>& values)
     {
         static_assert(std::is_trivially_copyable_v<T>, "array elements are written as raw bytes");
         writeInt32(static_cast<std::int32_t>(values.size()));
@@ -106,8 +106,8 @@ public:
 
     // The element count, then the elements; a count that does not fit in what remains of the
     // chunk fails before anything is allocated.
-    template <class T>
-    void readArray(std::vector<T>& values)
+    template <class T, class A>
+    void readArray(std::vector<T, A>& values)
     {
         static_assert(std::is_trivially_copyable_v<T>, "array elements are read as raw bytes");
         std::int32_t count = 0;

@@ -53,6 +53,7 @@ TEST(DataArray, NewEmptyArrayHasNoStorage)
 TEST(DataArray, ResizeKeepsStorageClearReleasesIt)
 {
     Vector3Array array(100);
+    array[1] = GVector3<float>(4, 5, 6);
     array[99] = GVector3<float>(1, 2, 3);
     array.resize(0);
     EXPECT_EQ(array.size(), 0);

@@ -75,6 +75,23 @@ TEST(SurfaceAlgorithms, BoundsOnlyGrow)
     EXPECT_EQ(list->getBoundBox().getMax(), V3(3, 1, 0)) << "the box is not emptied first";
 }
 
+TEST(SurfaceAlgorithms, BoundsHeldAlreadyGrowOnlyByThePointsOutsideThem)
+{
+    // As read from a file: bounds that hold some points; others lie beyond them on one axis
+    // each, before and after points they hold.
+    SharedPtr<TriangleList> list = makeTriangles(
+        "Held", {V3(0.5f, 0, 0), V3(3, 0, 0), V3(2, 0.5f, 0), V3(0, -4, 0), V3(0, 0, 1), V3(0, 0, -1.5f)}, {0, 1, 2});
+    list->getBoundBox().getMin() = V3(-1, -1, -1);
+    list->getBoundBox().getMax() = V3(1, 1, 1);
+    list->setBoundSphere(BoundSphere(V3(0, 0, 0), 1.0f));
+    list->computeBoundBox();
+    list->computeBoundSphere();
+    EXPECT_EQ(list->getBoundBox().getMin(), V3(-1, -4, -1.5f));
+    EXPECT_EQ(list->getBoundBox().getMax(), V3(3, 1, 1));
+    EXPECT_EQ(list->getBoundSphere().getCenter(), V3(0, 0, 0));
+    EXPECT_FLOAT_EQ(list->getBoundSphere().getRadius(), 4.0f);
+}
+
 TEST(SurfaceAlgorithms, NormalsAverageUnitFaceNormalsAndIgnoreDegenerateTriangles)
 {
     SharedPtr<TriangleList> flat = square();

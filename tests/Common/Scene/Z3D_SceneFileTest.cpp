@@ -1,7 +1,7 @@
 // The scene file: a scene built in code (a dummy under the root, nested models, a camera and the
 // three light kinds) saved, compared with golden files byte for byte, reloaded from another
 // folder through the scene manager and compared node by node; files without "Root", files that
-// do not open or parse, and saves that fail part-way.
+// do not open or parse (their errors name the file), and saves that fail part-way.
 #include "Base/Z3D_TimerBase.h"
 #include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Material/Z3D_Material.h"
@@ -25,6 +25,7 @@
 #include <map>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <typeinfo>
 
 using namespace Zelk3D;
@@ -489,15 +490,29 @@ TEST_F(SceneFile, AFileWithoutRootOrSceneChangesOnlyWhatItHolds)
     EXPECT_EQ(0, scene->root()->getNumChildren());
 }
 
-TEST_F(SceneFile, AFileThatDoesNotOpenOrParseThrowsAndIsNotCached)
+TEST_F(SceneFile, AFileThatDoesNotOpenOrParseThrowsNamingItAndIsNotCached)
 {
     SceneManager& manager = SceneManager::instance();
-    EXPECT_EQ("Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file "
-              "'src/Common/Serialization/Z3D_Serialization.cpp'",
-              catchException<GeneralException>([&] { manager.loadScene(".\\scenes\\missing.xml"); }).message());
-    std::ofstream("broken.xml") << "<Scene Name=\"B\"><Root Name=\"R\">\n";
-    const std::string parse = catchException<GeneralException>([&] { manager.loadScene("broken.xml"); }).message();
-    EXPECT_EQ("Parse error: expected '<' or name character.", parse);
+    SharedPtr<Scene> scene = Scene::create("Holder");
+    std::ofstream("broken.xml") << "<Scene Name=\"B\">\n  <Root Name=\"R\">\n</Scene>\n";
+    std::ofstream("brokenMtl.xml") << "<Material Name=\"M\">\n  <Pass>\n</Material>\n";
+    const struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+        std::string message;
+    } cases[] = {
+        {"missing scene", [&] { manager.loadScene(".\\scenes\\missing.xml"); },
+         "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file "
+         "'src/Common/Serialization/Z3D_Serialization.cpp': unable to read .\\scenes\\missing.xml"},
+        {"broken scene", [&] { manager.loadScene("broken.xml"); },
+         "Parse error: Element tag 'Scene' does not match with tag 'Root'. (broken.xml, line 3)"},
+        {"broken material file", [&] { scene->getMaterialManager()->getMaterial("brokenMtl.xml"); },
+         "Parse error: Element tag 'Material' does not match with tag 'Pass'. (brokenMtl.xml, line 3)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.message, catchException<GeneralException>(c.load).message()) << c.what;
+    }
     EXPECT_EQ(0, manager.getNumScenes());
 }
 
