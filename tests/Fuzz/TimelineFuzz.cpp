@@ -29,13 +29,27 @@ public:
     explicit FuzzEffect(const std::string& name) : Effect(name) {}
 };
 
+void clear(EffectManager& m);
+
+// Registered for the process's life, as the demo's effects are, and freed before the engine stops.
+FuzzEffect* g_effects[2] = {};
+
+void stopFuzzEngine()
+{
+    clear(EffectManager::instance());
+    for (FuzzEffect*& effect : g_effects) {
+        delete effect;
+        effect = nullptr;
+    }
+    TestSupport::stopOffscreenEngine();
+}
+
 EffectManager& manager()
 {
     static EffectManager* instance = [] {
         TestSupport::startOffscreenEngine(64, 48);
         // The sound thread ends and the engine shuts down before the process does.
-        std::atexit(TestSupport::stopOffscreenEngine);
-        // Registered for the process's life, as the demo's effects are.
+        std::atexit(stopFuzzEngine);
         auto* flare = new FuzzEffect("Flare");
         flare->addFloatParam("Glow", 0, 1, 0);
         flare->addFloatParam("Speed", 0, 10, 1);
@@ -43,6 +57,8 @@ EffectManager& manager()
         auto* tunnel = new FuzzEffect("Tunnel");
         tunnel->addFloatParam("Twist", -1, 1, 0);
         tunnel->addVector3Param("Offset", Vector3());
+        g_effects[0] = flare;
+        g_effects[1] = tunnel;
         return &EffectManager::instance();
     }();
     return *instance;
