@@ -48,6 +48,8 @@ EffectManager& manager()
 {
     static EffectManager* instance = [] {
         TestSupport::startOffscreenEngine(64, 48);
+        // Made before the exit handler is registered, so that it is destroyed after the handler ran.
+        EffectManager::instance();
         // The sound thread ends and the engine shuts down before the process does.
         std::atexit(stopFuzzEngine);
         auto* flare = new FuzzEffect("Flare");
