@@ -25,10 +25,9 @@ std::string temporaryPathFor(const std::string& path)
     return Platform::resolvePath(path) + ".tmp";
 }
 
-void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
+std::string writeTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
-    const std::string target = Platform::resolvePath(path);
-    const std::string temporary = target + ".tmp";
+    const std::string temporary = temporaryPathFor(path);
     try {
         std::ofstream stream(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
         write(stream);
@@ -42,6 +41,13 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
         removeQuietly(temporary);
         throw;
     }
+    return temporary;
+}
+
+void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    const std::string target = Platform::resolvePath(path);
+    const std::string temporary = writeTemporaryFile(path, write);
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {

@@ -13,6 +13,11 @@ namespace Zelk3D {
 // that the final rename never crosses a file system.
 std::string temporaryPathFor(const std::string& path);
 
+// The first half of an atomic save: writes the temporary file for path through write and returns
+// its name; the target is not touched. On any failure the temporary is removed and the exception
+// (or "Unable to write file: <path>") reaches the caller.
+std::string writeTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write);
+
 // Opens the temporary file for binary output and hands it to write, whatever its state (the
 // writer checks the stream with its own message, as it would for the target itself). When write
 // returns and everything reached the disk, the temporary replaces the target in one rename.

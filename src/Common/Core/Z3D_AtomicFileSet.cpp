@@ -1,11 +1,12 @@
 // The all-or-nothing save of several files.
 #include "Common/Core/Z3D_AtomicFileSet.h"
 
+#include "Common/Core/Z3D_AtomicFile.h"
+
 #include "Base/Z3D_Exceptions.h"
 #include "Platform/FilePath.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace Zelk3D {
@@ -43,20 +44,7 @@ AtomicFileSet::~AtomicFileSet()
 void AtomicFileSet::write(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
     Entry entry{path, Platform::resolvePath(path), std::string()};
-    entry.temporary = entry.target + ".tmp";
-    try {
-        std::ofstream stream(entry.temporary, std::ios::out | std::ios::binary | std::ios::trunc);
-        write(stream);
-        stream.flush();
-        const bool written = stream.good();
-        stream.close();
-        if (!written || stream.fail()) {
-            throw GeneralException("Unable to write file: " + path, -1);
-        }
-    } catch (...) {
-        removeQuietly(entry.temporary);
-        throw;
-    }
+    entry.temporary = writeTemporaryFile(path, write);
     m_entries.push_back(entry);
 }
 
