@@ -4,8 +4,9 @@
 // after each music time $ZELK_SHOW_CAPTURE_FROM + k * $ZELK_SHOW_CAPTURE_STEP up to
 // $ZELK_SHOW_CAPTURE_TO (seconds), or every frame in that range when the step is 0, each named after
 // the music time at its swap, "t<seconds, three decimals>.ppm". Music time 0 is the moment the show
-// track finished decoding (its last ov_clear before the first frame whose log gained a "Starting
-// effect" line): the player starts it right after. Under the dummy audio driver the music clock
+// track finished decoding, as the player starts it right after: the first ov_clear after the log
+// gained its first "Starting effect" line (the warm-up frame before the decode already starts the
+// effects at 0), or the one within the frame that logged it. Under the dummy audio driver the music clock
 // runs on the steady clock, so these times hold to a millisecond or so. Half a second past the
 // last time asked for, the grabber ends the program with SIGTERM, which it takes as a close.
 #include <SDL.h>
@@ -31,9 +32,11 @@ struct Capture
     double to = 1e9;
     double step = 0.25;
     double next = 0.0;
+    bool effectsLogged = false;
     bool started = false;
     bool ended = false;
     Clock::time_point zero;
+    Clock::time_point previousSwap;
     Clock::time_point lastDecode;
     std::streamoff logRead = 0;
 };
@@ -124,9 +127,12 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     static const Swap swap = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     Capture& capture = state();
     if (!capture.folder.empty()) {
-        if (!capture.started && showStarted(capture)) {
-            capture.started = true;
-            capture.zero = capture.lastDecode.time_since_epoch().count() ? capture.lastDecode : Clock::now();
+        if (!capture.effectsLogged && showStarted(capture)) {
+            capture.effectsLogged = true;
+            if (capture.lastDecode > capture.previousSwap) {
+                capture.started = true;
+                capture.zero = capture.lastDecode;
+            }
         }
         if (capture.started) {
             const double musicTime = std::chrono::duration<double>(Clock::now() - capture.zero).count();
@@ -145,6 +151,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
         }
     }
     swap(window);
+    capture.previousSwap = Clock::now();
 }
 
 extern "C" int ov_clear(void* stream)
@@ -152,6 +159,11 @@ extern "C" int ov_clear(void* stream)
     using Clear = int (*)(void*);
     static const Clear clear = reinterpret_cast<Clear>(dlsym(RTLD_NEXT, "ov_clear"));
     const int result = clear(stream);
-    state().lastDecode = Clock::now();
+    Capture& capture = state();
+    capture.lastDecode = Clock::now();
+    if (capture.effectsLogged && !capture.started) {
+        capture.started = true;
+        capture.zero = capture.lastDecode;
+    }
     return result;
 }
