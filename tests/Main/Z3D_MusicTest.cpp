@@ -191,9 +191,11 @@ TEST(Music, TheBreakIsQuieterThanTheClimaxAndTheCloseFadesToSilenceBeforeTheEnd)
     ASSERT_EQ(show.rate, 44100);
     // The break (90 - 105 s) against the climax (116.25 - 135 s).
     EXPECT_LT(rms(show.left, 90.0, 105.0), 0.5 * rms(show.left, 116.25, 135.0));
-    // The close plays a last phrase, then the sound dies away before the show stops at 155 s.
+    // The close plays a last phrase, then the sound dies away with the picture (below -40 dBFS
+    // over the last second), silent for the last quarter second before the show stops at 155 s.
     EXPECT_GT(rms(show.left, 150.0, 151.0), 0.02);
-    EXPECT_LT(rms(show.left, kEndTime - 1.0, kEndTime), 0.001);
+    EXPECT_LT(rms(show.left, kEndTime - 1.0, kEndTime), 0.01);
+    EXPECT_LT(rms(show.left, kEndTime - 0.25, kEndTime), 0.0001);
     EXPECT_LT(rms(show.left, kEndTime, kEndTime + 1.0), 0.0001);
 }
 
@@ -279,7 +281,8 @@ TEST(Music, TheSoundFallsSilentWhenTheLastPictureGoesBlack)
     }
     const double silent = double(last + 1) / 44100.0;
     EXPECT_NEAR(silent, black, 0.1) << "silent from " << silent << " s, black from " << black << " s";
-    EXPECT_GT(dBFS(std::max(rms(show.left, black - 0.5, black - 0.25), 1e-9)), -60.0);
+    // Not a stray tail after an early end: the close is still there while the picture fades.
+    EXPECT_GT(dBFS(std::max(rms(show.left, black - 0.5, black - 0.25), 1e-9)), -70.0);
 }
 
 }  // namespace
