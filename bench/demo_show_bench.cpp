@@ -4,8 +4,9 @@
 // show until the music passes the end, each frame's time (update, render, engine frame, finished
 // on the device) filed under the effects current in it, and, every frame, the drift between the
 // music time and the play cursor of track 0. The empty engine frame (nothing current) is measured
-// in the same run after the show. Figures go to standard output; the benchmark's own time is the
-// whole show.
+// in the same run after the show. Figures go to standard output, with the count of frames over
+// 50 ms (stalls) overall and per effects; the benchmark's own time is the whole show. Each run
+// works in a folder of its own, so two runs side by side do not disturb each other.
 #include "Base/Z3D_EngineBase.h"
 #include "Common/Core/Z3D_Config.h"
 #include "Common/Core/Z3D_Path.h"
@@ -35,6 +36,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,19 +52,46 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void enterWorkingFolder()
+// A working folder of the run's own (links to the run folder's content), so that two runs side by
+// side neither write into nor delete each other's; removed when the run is over.
+class WorkingFolder
 {
-    const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
-    const fs::path folder = fs::temp_directory_path() / "zelk3d-demo-show-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
-        if (entry.path().filename() != "log.txt") {
-            fs::create_symlink(entry.path(), folder / entry.path().filename());
+public:
+    WorkingFolder()
+    {
+        const fs::path run = fs::canonical("/proc/self/exe").parent_path().parent_path() / "run";
+        std::random_device device;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const fs::path candidate = fs::temp_directory_path() / ("zelk3d-demo-show-bench-" + std::to_string(device()));
+            if (fs::create_directory(candidate)) {
+                m_path = candidate;
+            }
         }
+        if (m_path.empty()) {
+            throw std::runtime_error("no working folder of its own could be made");
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
+            if (entry.path().filename() != "log.txt") {
+                fs::create_symlink(entry.path(), m_path / entry.path().filename());
+            }
+        }
+        fs::current_path(m_path);
     }
-    fs::current_path(folder);
-}
+    ~WorkingFolder()
+    {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(m_path, ec);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path m_path;
+};
+
+// A frame over this is a visible stall at the show's pace.
+constexpr double SLOW_FRAME_MS = 50.0;
 
 struct Samples
 {
@@ -75,6 +105,10 @@ struct Samples
         return sorted[sorted.size() / 2];
     }
     double worst() const { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); }
+    std::size_t over(double limit) const
+    {
+        return std::size_t(std::count_if(ms.begin(), ms.end(), [limit](double v) { return v > limit; }));
+    }
 };
 
 // The play cursor of track 0 in seconds.
@@ -91,7 +125,7 @@ void wholeShow(benchmark::State& state)
     for (auto _ : state) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        enterWorkingFolder();
+        const WorkingFolder folder;
         std::map<std::string, double> startup;
         const Clock::time_point begin = Clock::now();
 
@@ -186,18 +220,21 @@ void wholeShow(benchmark::State& state)
         std::printf("\nStart-up (ms):\n");
         for (auto& [name, ms] : startup) std::printf("  %-36s %9.1f\n", name.c_str(), ms);
         std::printf("\nFrames: %zu over the show\n", all.ms.size());
-        std::printf("  show frame   median %7.2f ms  worst %7.2f ms\n", all.median(), all.worst());
+        std::printf("  show frame   median %7.2f ms  worst %7.2f ms  over %.0f ms: %zu\n", all.median(), all.worst(),
+                    SLOW_FRAME_MS, all.over(SLOW_FRAME_MS));
         std::printf("  empty frame  median %7.2f ms  worst %7.2f ms\n", empty.median(), empty.worst());
         std::printf("  first minute median %7.2f ms; last minute median %7.2f ms\n", firstMinute.median(),
                     lastMinute.median());
         std::printf("  drift music time vs play cursor: median %.2f ms, worst %.2f ms\n", drift.median(),
                     drift.worst());
-        std::printf("\nBy the effects current (frames, median ms, worst ms):\n");
+        std::printf("\nBy the effects current (frames, median ms, worst ms, frames over %.0f ms):\n", SLOW_FRAME_MS);
         for (auto& [name, samples] : byEffects) {
-            std::printf("  %5zu %8.2f %8.2f  %s\n", samples.ms.size(), samples.median(), samples.worst(), name.c_str());
+            std::printf("  %5zu %8.2f %8.2f %5zu  %s\n", samples.ms.size(), samples.median(), samples.worst(),
+                        samples.over(SLOW_FRAME_MS), name.c_str());
         }
         state.counters["median_ms"] = all.median();
         state.counters["worst_ms"] = all.worst();
+        state.counters["frames_over_50ms"] = double(all.over(SLOW_FRAME_MS));
         state.counters["empty_median_ms"] = empty.median();
         state.counters["startup_ms"] = startup["to the first show frame (total)"];
         state.counters["drift_worst_ms"] = drift.worst();

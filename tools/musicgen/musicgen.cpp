@@ -8,10 +8,13 @@
 // on the beats. The show track is a piece in sections of whole bars that the timeline's cuts
 // follow (the section table below): an opening without drums, two build-ups, a drive, two
 // grooves, a break without drums, a build-up back into a climax, a last groove and a close
-// that ends on one chord and fades to silence before the timeline ends at 155 s. Wherever the
-// kick plays it plays on every beat: its body sits below 200 Hz, in the low bins that the
-// timeline's spectrum level reads, while nothing else in the mix puts much energy there between
-// the beats; the scenes whose parameters follow the level play over those sections. The track
+// that ends on one chord and fades to silence before the timeline ends at 155 s. The sections
+// with drums rise in level from the first build-up through the grooves to the climax, which adds
+// a fuller kick, pad and an off-beat bass. Wherever the kick plays it plays on every beat: its
+// body sits below 200 Hz, in the low bins that the timeline's spectrum level reads. The scenes
+// whose parameters follow that level play over the build-ups and the drive: there nothing else
+// in the mix puts much energy in those bins between the beats, and the kicks, quieter than
+// later, still fill the level on the beat. The track
 // lasts 160 s (silent after the close), past the timeline's end and well inside the player's
 // limit of about 227 s.
 #include <vorbis/vorbisenc.h>
@@ -66,16 +69,18 @@ struct Noise
 
 double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-// A kick: a sine falling from 150 Hz to 48 Hz with a quick decay.
-void kick(Stereo& out, double at, float gain)
+// A kick: a sine falling from 150 Hz to 48 Hz that decays at the given rate, its last 20 ms
+// faded out so that it ends without a step.
+void kick(Stereo& out, double at, float gain, double decay = 9.0, double seconds = 0.32)
 {
     const std::size_t start = std::size_t(at * RATE);
     double phase = 0.0;
-    for (std::size_t n = 0; n < std::size_t(0.32 * RATE); ++n) {
+    for (std::size_t n = 0; n < std::size_t(seconds * RATE); ++n) {
         const double t = double(n) / RATE;
         const double hz = 48.0 + 102.0 * std::exp(-t * 28.0);
         phase += 2.0 * PI * hz / RATE;
-        const float v = gain * float(std::sin(phase) * std::exp(-t * 9.0));
+        const double tail = std::min(1.0, (seconds - t) / 0.02);
+        const float v = gain * float(std::sin(phase) * std::exp(-t * decay) * tail);
         out.add(start + n, v, v);
     }
 }
@@ -143,8 +148,26 @@ const Section kSections[] = {
     {LAST_GROOVE, 72, 8},  // 135 - 150 s
     {CLOSE, 80, 3},     // 150 - 155.625 s: one chord, faded out by CLOSE_SILENT
 };
+// The close fades out as the picture does: demo.xml's brightness cut runs linearly from nothing
+// at 151.875 s to all of the picture at 154.6875 s, and the sound's level falls linearly over
+// the same span, so sound and picture die away together.
 constexpr double CLOSE_FADE_FROM = 151.875;
-constexpr double CLOSE_SILENT = 154.2;
+constexpr double CLOSE_SILENT = 154.6875;
+
+// The level of each section's notes: the sections with drums rise from the first build-up
+// through the drive and the grooves to the climax (which adds to that its fuller kick and the
+// off-beat bass). The build-ups and the drive stay loud enough that their kicks still fill the
+// spectrum level on the beat.
+float levelOf(Part part)
+{
+    switch (part) {
+    case BUILD_A: return 0.8f;
+    case BUILD_B: return 0.86f;
+    case DRIVE: return 0.92f;
+    case RISE: return 0.94f;
+    default: return 1.0f;
+    }
+}
 
 const Section& sectionOf(int bar)
 {
@@ -223,7 +246,9 @@ void showTrack(Stereo& out)
                           section.part == GROOVE_B || section.part == CLIMAX || section.part == LAST_GROOVE;
         const bool lead = section.part == DRIVE || section.part == GROOVE || section.part == GROOVE_B ||
                           section.part == CLIMAX || section.part == LAST_GROOVE;
-        const float padGain = section.part == BREAK || section.part == OPENING ? 0.03f : 0.022f;
+        const bool climax = section.part == CLIMAX;
+        const float level = levelOf(section.part);
+        const float padGain = section.part == BREAK || section.part == OPENING || climax ? 0.03f : 0.022f * level;
         const double barStart = bar * 4 * BEAT;
 
         // The pad: the chord held for the bar, soft and wide.
@@ -234,27 +259,35 @@ void showTrack(Stereo& out)
         for (int b = 0; b < 4; ++b) {
             const double at = barStart + b * BEAT;
             const int beat = bar * 4 + b;
-            if (kicks) {
-                kick(out, at, 0.85f);
+            if (climax) {
+                // A longer body, a little lower so that it keeps its headroom.
+                kick(out, at, 0.75f, 6.0, 0.44);
+            } else if (kicks) {
+                kick(out, at, 0.85f * level);
             } else if (section.part == RISE) {
                 // The first bars of the rise: the kick on every other beat, coming back.
-                if (b % 2 == 0) kick(out, at, 0.6f);
+                if (b % 2 == 0) kick(out, at, 0.6f * level);
             }
             if (bass) {
                 // A short note on the beat, under the kick, quiet and gone before the off-beat.
-                tone(out, at + 0.02, BEAT * 0.3, midiHz(root - 24), 0.08f, 0.0f, 3, 0.01, 0.05);
+                tone(out, at + 0.02, BEAT * 0.3, midiHz(root - 24), 0.08f * level, 0.0f, 3, 0.01, 0.05);
+            }
+            // The climax and the last groove: a bass on the off-beat, between the kicks, gone
+            // before the next beat.
+            if (climax || section.part == LAST_GROOVE) {
+                tone(out, at + BEAT / 2, BEAT * 0.36, midiHz(root - 12), climax ? 0.3f : 0.12f, 0.0f, 3, 0.01, 0.04);
             }
             // Hats on the off-beats from the fifth bar of the opening; quieter sixteenths when busy.
             if (section.part != BREAK && (section.part != OPENING || inSection >= 4)) {
-                hat(out, noise, at + BEAT / 2, section.part == OPENING ? 0.08f : 0.16f, (beat % 2) ? 0.3f : -0.3f);
+                hat(out, noise, at + BEAT / 2, section.part == OPENING ? 0.08f : 0.16f * level, (beat % 2) ? 0.3f : -0.3f);
             }
             if (busy) {
-                hat(out, noise, at + BEAT / 4, 0.05f, 0.5f);
-                hat(out, noise, at + 3 * BEAT / 4, 0.05f, -0.5f);
+                hat(out, noise, at + BEAT / 4, 0.05f * level, 0.5f);
+                hat(out, noise, at + 3 * BEAT / 4, 0.05f * level, -0.5f);
             }
             // Claps on the second and fourth beats of the busier sections.
             if ((section.part == BUILD_B || section.part == CLIMAX || section.part == DRIVE) && b % 2 == 1) {
-                clap(out, noise, at, 0.05f);
+                clap(out, noise, at, 0.05f * level);
             }
             // The opening and the break: a slow arpeggio, an octave lower in the break.
             if (section.part == OPENING || section.part == BREAK) {
@@ -265,7 +298,7 @@ void showTrack(Stereo& out)
             // The lead: eighths two octaves up (three in the climax).
             if (lead) {
                 const int octave = section.part == CLIMAX ? 36 : 24;
-                const float gain = section.part == LAST_GROOVE ? 0.022f : 0.03f;
+                const float gain = section.part == LAST_GROOVE ? 0.022f : 0.03f * level;
                 for (int e = 0; e < 2; ++e) {
                     const int step = (beat * 2 + e) % 8;
                     tone(out, at + e * BEAT / 2, BEAT * 0.35, midiHz(root + octave + kArpeggio[step]), gain,
@@ -277,7 +310,7 @@ void showTrack(Stereo& out)
                 const int perBeat = inSection < 2 ? 1 : inSection < 4 ? 2 : 4;
                 const float gain = 0.015f + 0.05f * float(inSection * 4 + b) / 24.0f;
                 for (int k = 0; k < perBeat; ++k) {
-                    clap(out, noise, at + k * BEAT / perBeat, gain);
+                    clap(out, noise, at + k * BEAT / perBeat, gain * level);
                 }
             }
         }
@@ -293,7 +326,7 @@ void showTrack(Stereo& out)
             if (inSection == 2) riser(out, noise, barStart, (section.firstBar + section.bars) * 4 * BEAT, 0.1f);
         }
         if (inSection == 0 && section.part != OPENING && section.part != BREAK) {
-            crash(out, noise, barStart, section.part == CLIMAX ? 0.08f : 0.06f);
+            crash(out, noise, barStart, climax ? 0.08f : 0.06f * level);
         }
     }
 
@@ -312,7 +345,7 @@ void showTrack(Stereo& out)
     for (std::size_t n = std::size_t(CLOSE_FADE_FROM * RATE); n < out.frames(); ++n) {
         const double t = double(n) / RATE;
         const double x = std::min(1.0, (t - CLOSE_FADE_FROM) / (CLOSE_SILENT - CLOSE_FADE_FROM));
-        const float g = float(0.5 + 0.5 * std::cos(PI * x));
+        const float g = float(1.0 - x);
         out.left[n] *= g;
         out.right[n] *= g;
     }
