@@ -143,7 +143,9 @@ GUI::Button* NodeEdit::glyphButton(GUI::Widget* parent, float x, float y, const 
 
 NodeEdit::NodeEdit(const Bounds& bounds, SceneView* sceneView) : GUI::GroupBox(bounds, "Scene Graph"), m_sceneView(sceneView)
 {
-    m_tabs = createTabControl(at(0, 0, Percent(100), Pixels(250)));
+    // The whole box: the tallest pages (the scene tree with the type list, the particle pages)
+    // need all of its 490 pixels, and a row below the tab area's edge cannot be clicked.
+    m_tabs = createTabControl(at(0, 0, Percent(100), Percent(100)));
     buildScenePage(m_tabs->addTab("Scene"));
 
     auto label = [](GUI::Widget* page, const Dimension& x, float y, const Dimension& w, float h, const char* text) {
