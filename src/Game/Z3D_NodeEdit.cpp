@@ -652,11 +652,14 @@ void NodeEdit::reactParticles(GUI::Observable& sender, int event)
         else if (&sender == m_physics[SIZE]) system.setSize(value(SIZE));
         else if (&sender == m_physics[SIZE_VARIANCE]) system.setSizeVariance(value(SIZE_VARIANCE));
         else if (&sender == m_physics[ENERGY]) system.setEnergy(value(ENERGY));
+        else if (&sender == m_physics[ENERGY_VARIANCE]) system.setEnergyVariance(value(ENERGY_VARIANCE));
         else if (&sender == m_physics[SPEED]) system.setSpeed(value(SPEED));
+        else if (&sender == m_physics[SPEED_VARIANCE]) system.setSpeedVariance(value(SPEED_VARIANCE));
         else if (&sender == m_physics[ROTATION_SPEED]) system.setRotationSpeed(value(ROTATION_SPEED));
         else if (&sender == m_physics[ROTATION_SPEED_VARIANCE])
             system.setRotationSpeedVariance(value(ROTATION_SPEED_VARIANCE));
         else if (&sender == m_physics[FRICTION]) system.setFriction(value(FRICTION));
+        else if (&sender == m_physics[ANGULAR_VARIANCE]) system.setAngularVariance(value(ANGULAR_VARIANCE));
         else if (&sender == m_physics[WEIGHT_VARIANCE]) system.setWeightVariance(value(WEIGHT_VARIANCE));
         else if (&sender == m_physics[GRAVITY]) system.setGravity(value(GRAVITY));
     } else if (event == EVENT_COLOR_SELECTOR_CHANGED) {

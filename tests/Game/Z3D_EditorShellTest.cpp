@@ -62,6 +62,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -1262,12 +1263,28 @@ TEST_F(EditorReachTest, PhysicsGravityDraggedByMouseReachesTheParticleSystem)
     shown << gravity->getValue();
     EXPECT_EQ(gravity->getLabel()->getCaption(), shown.str());
 
-    // Friction, in the first row that lay below the old edge, takes a click on its right arrow.
-    FloatSlider* friction = nodes->getPhysicsSlider(NodeEdit::FRICTION);
-    const float frictionBefore = sparks->getFriction();
-    clickOn(friction->getSlider(), friction->getSlider()->getWidth() - 4.0f, 7.0f);
-    EXPECT_GT(sparks->getFriction(), frictionBefore);
-    EXPECT_FLOAT_EQ(sparks->getFriction(), friction->getValue());
+    // Every row takes a click on an arrow (the left one where the slider stands at its end), and
+    // the particle system then holds the value the row shows.
+    ParticleSystem& s = *sparks;
+    const std::function<float()> values[NodeEdit::PHYSICS_COUNT] = {
+        [&] { return s.getEmissionRate(); },  [&] { return s.getSize(); },
+        [&] { return s.getSizeVariance(); },  [&] { return s.getEnergy(); },
+        [&] { return s.getEnergyVariance(); }, [&] { return s.getSpeed(); },
+        [&] { return s.getSpeedVariance(); }, [&] { return s.getRotationSpeed(); },
+        [&] { return s.getRotationSpeedVariance(); }, [&] { return s.getFriction(); },
+        [&] { return s.getAngularVariance(); }, [&] { return s.getWeightVariance(); },
+        [&] { return s.getGravity(); },
+    };
+    for (int i = 0; i < NodeEdit::PHYSICS_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        FloatSlider* row = nodes->getPhysicsSlider(i);
+        GUI::HSlider* bar = row->getSlider();
+        const float was = row->getValue();
+        const bool atEnd = bar->getPosition() >= bar->getMaximum();
+        clickOn(bar, atEnd ? 4.0f : bar->getWidth() - 4.0f, 7.0f);
+        EXPECT_NE(row->getValue(), was);
+        EXPECT_FLOAT_EQ(values[i](), row->getValue());
+    }
 }
 
 // The cull list's rows say the mode's file text and what it draws: a material read as "CW" shows
