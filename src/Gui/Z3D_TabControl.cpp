@@ -5,7 +5,6 @@
 #include "Gui/Z3D_SelectionManager.h"
 #include "Gui/Z3D_WidgetLook.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 
