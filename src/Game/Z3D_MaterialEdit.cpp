@@ -138,7 +138,11 @@ MaterialEdit::MaterialEdit(const Bounds& bounds, SceneView* sceneView)
     m_blend->selectItem(0);
     render->createLabel(at(0, 250, Percent(100), Pixels(15)), "Cull mode", GUI::ALIGNMENT_BOTTOMLEFT, true);
     m_cull = render->createListBox(at(0, 265, Percent(100), Pixels(60)), false);
-    for (const char* row : {"Clockwise", "Anti-Clockwise", "None"}) m_cull->addItem(row);
+    // Row i is the material's cull mode i. The mode's file text names the winding that is drawn
+    // (CW culls the anti-clockwise faces), so each row says the text and what it does.
+    for (const char* row : {"ACW: draws anti-clockwise faces", "CW: draws clockwise faces", "None: draws both sides"}) {
+        m_cull->addItem(row);
+    }
     m_cull->selectItem(0);
     m_cull->addObserver(this);
     render->createLabel(at(0, 325, Pixels(100), Pixels(15)), "Shininess", GUI::ALIGNMENT_BOTTOMLEFT, true);

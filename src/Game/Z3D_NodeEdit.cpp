@@ -143,7 +143,9 @@ GUI::Button* NodeEdit::glyphButton(GUI::Widget* parent, float x, float y, const 
 
 NodeEdit::NodeEdit(const Bounds& bounds, SceneView* sceneView) : GUI::GroupBox(bounds, "Scene Graph"), m_sceneView(sceneView)
 {
-    m_tabs = createTabControl(at(0, 0, Percent(100), Pixels(250)));
+    // The whole box: the tallest pages (the scene tree with the type list, the particle pages)
+    // need all of its 490 pixels, and a row below the tab area's edge cannot be clicked.
+    m_tabs = createTabControl(at(0, 0, Percent(100), Percent(100)));
     buildScenePage(m_tabs->addTab("Scene"));
 
     auto label = [](GUI::Widget* page, const Dimension& x, float y, const Dimension& w, float h, const char* text) {
@@ -650,11 +652,14 @@ void NodeEdit::reactParticles(GUI::Observable& sender, int event)
         else if (&sender == m_physics[SIZE]) system.setSize(value(SIZE));
         else if (&sender == m_physics[SIZE_VARIANCE]) system.setSizeVariance(value(SIZE_VARIANCE));
         else if (&sender == m_physics[ENERGY]) system.setEnergy(value(ENERGY));
+        else if (&sender == m_physics[ENERGY_VARIANCE]) system.setEnergyVariance(value(ENERGY_VARIANCE));
         else if (&sender == m_physics[SPEED]) system.setSpeed(value(SPEED));
+        else if (&sender == m_physics[SPEED_VARIANCE]) system.setSpeedVariance(value(SPEED_VARIANCE));
         else if (&sender == m_physics[ROTATION_SPEED]) system.setRotationSpeed(value(ROTATION_SPEED));
         else if (&sender == m_physics[ROTATION_SPEED_VARIANCE])
             system.setRotationSpeedVariance(value(ROTATION_SPEED_VARIANCE));
         else if (&sender == m_physics[FRICTION]) system.setFriction(value(FRICTION));
+        else if (&sender == m_physics[ANGULAR_VARIANCE]) system.setAngularVariance(value(ANGULAR_VARIANCE));
         else if (&sender == m_physics[WEIGHT_VARIANCE]) system.setWeightVariance(value(WEIGHT_VARIANCE));
         else if (&sender == m_physics[GRAVITY]) system.setGravity(value(GRAVITY));
     } else if (event == EVENT_COLOR_SELECTOR_CHANGED) {

@@ -28,7 +28,8 @@ SettingsEdit::SettingsEdit(const GUI::Bounds& bounds) : GUI::Widget(bounds)
     auto* undo = new GUI::Button(pixels(60, 90, 50, 15), "Undo");
     addChild(undo);
     undo->addObserver(this);
-    auto* fruit = new GUI::ComboBox(pixels(100, 100, 100, 100));
+    // Beside the buttons, 10 pixels on as they are: further left it would cover part of Undo.
+    auto* fruit = new GUI::ComboBox(pixels(120, 90, 100, 100));
     addChild(fruit);
     for (const char* item : {"Appel", "Peer", "Banaan", "Grapefruit", "Druif", "Sinaasappel", "Kiwi"}) {
         fruit->addItem(item);

@@ -26,14 +26,24 @@ TextureRegion arrowRegion()
     return TextureRegion("windowsa.png", 3.0f, 7.0f, 4.0f, 7.0f);
 }
 
+constexpr float CHECK_SIZE = 13.0f;
+
 TextureRegion checkRegion()
 {
-    return TextureRegion("windowsb.png", 0.0f, 0.0f, 13.0f, 13.0f);
+    return TextureRegion("windowsb.png", 0.0f, 0.0f, CHECK_SIZE, CHECK_SIZE);
+}
+
+// The check box's bottom edge in a row whose bottom edge is rowY: the box is centred on the row
+// (a row is 1.5 font heights, taller than the box), so it lines up with the item's name and stays
+// inside the menu on the last row.
+float checkBottom(float rowY, float rowHeight)
+{
+    return rowY - std::max(0.0f, (rowHeight - CHECK_SIZE) / 2.0f);
 }
 
 }  // namespace
 
-void ContextMenuItem::draw(float x, float rowY, float depth, float width, float, float inset,
+void ContextMenuItem::draw(float x, float rowY, float depth, float width, float rowHeight, float inset,
                            const GColor4<float>& color) const
 {
     Renderer2D* renderer = getRenderer();
@@ -42,7 +52,8 @@ void ContextMenuItem::draw(float x, float rowY, float depth, float width, float,
         arrowRegion().draw(x + width - 10.0f, rowY - inset, depth, 0, ALIGNMENT_TOPLEFT);
     }
     if (m_checkable) {
-        checkRegion().draw(x - 5.0f, rowY, depth - 10.0f, m_checked ? 1 : 0, ALIGNMENT_TOPRIGHT);
+        checkRegion().draw(x - 5.0f, checkBottom(rowY, rowHeight), depth - 10.0f, m_checked ? 1 : 0,
+                           ALIGNMENT_TOPRIGHT);
     }
 }
 
@@ -98,6 +109,14 @@ float ContextMenu::fontHeight() const
 float ContextMenu::getRowHeight() const
 {
     return 1.5f * fontHeight();
+}
+
+Rect ContextMenu::getCheckRect(int index) const
+{
+    const float rowHeight = getRowHeight();
+    const float rowY = 2.0f + static_cast<float>(index + 1) * rowHeight;
+    // As drawn: the item's x is 22, the box's right edge 5 pixels left of it.
+    return Rect(22.0f - 5.0f - CHECK_SIZE, checkBottom(rowY, rowHeight) - CHECK_SIZE, CHECK_SIZE, CHECK_SIZE);
 }
 
 void ContextMenu::resizeToItems()

@@ -3,6 +3,7 @@
 // follows the mouse or the arrow keys and announces the picked item to its observers.
 #pragma once
 
+#include "Common/Math/Z3D_Bounds.h"
 #include "Common/Math/Z3D_Color.h"
 #include "Gui/Z3D_Widget.h"
 
@@ -70,6 +71,9 @@ public:
 
     // Row geometry from the style font's height.
     float getRowHeight() const;
+    // Where a checkable item's box is drawn, in the menu's own pixels: in the icon strip, centred
+    // on the item's row.
+    Rect getCheckRect(int index) const;
 
     void show() override;
     void hide() override;

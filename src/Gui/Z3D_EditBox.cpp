@@ -37,6 +37,17 @@ bool isControlCharacter(char c)
 
 const GColor4<float> BLACK(0.0f, 0.0f, 0.0f, 1.0f);
 
+// Whether the keyboard focus lies on the box or on a part of it (a number field's spinner).
+bool holdsFocus(const Widget& box)
+{
+    const Controller* controller = Controller::existingInstance();
+    for (const Widget* w = controller ? controller->getFocusWidget() : nullptr; w; w = w->getParent()) {
+        if (w == &box) return true;
+        if (w->getParent() == w) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 EditBox::EditBox(const Bounds& bounds, const std::string& text) : Widget(bounds)
@@ -353,7 +364,9 @@ void EditBox::draw(float x, float y, float depth)
     renderer->fillRect(x, y, depth, w, h, m_backgroundColor);
 
     const float textY = y + h * 0.5f;
-    if (!hasSelection()) {
+    // A selection shows only where the user is typing: a number field keeps its stepped digit
+    // selected all the time, and a row of such fields would each show one.
+    if (!hasSelection() || !holdsFocus(*this)) {
         renderer->drawText(x + 2, textY, depth, ALIGNMENT_LEFTCENTER, visible, style->getFontColor());
     } else {
         renderer->fillRect(x + 2 + std::min(caretX, selX), y, depth, std::fabs(caretX - selX), h,

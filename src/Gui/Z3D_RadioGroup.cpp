@@ -7,6 +7,7 @@
 #include "Gui/Z3D_RadioButton.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zelk3D::GUI {
 
@@ -55,6 +56,17 @@ void RadioGroup::placeChildren()
     if (count == 0) return;
     float sum = 0.0f;
     for (int i = 0; i < count; ++i) sum += getChild(i)->getHeight();
+    if (sum > getClientHeight()) {
+        // Taller together than the group: equal rows that share its height, so that no button
+        // lies over the next one and takes the clicks on its lower edge.
+        const float row = std::floor(getClientHeight() / static_cast<float>(count));
+        for (int i = 0; i < count; ++i) {
+            Widget* child = getChild(i);
+            child->setPosition(Pixels(0), Pixels(row * static_cast<float>(i)));
+            child->setHeight(Pixels(std::min(child->getHeight(), row)));
+        }
+        return;
+    }
     const float gap = (getClientHeight() - sum) / static_cast<float>(count);
     float y = gap / 2;
     for (int i = 0; i < count; ++i) {

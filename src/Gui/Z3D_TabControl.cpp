@@ -3,8 +3,10 @@
 
 #include "Gui/Z3D_EventIds.h"
 #include "Gui/Z3D_SelectionManager.h"
+#include "Gui/Z3D_WidgetLook.h"
 
 #include <cassert>
+#include <cmath>
 
 namespace Zelk3D::GUI {
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr float ROW_HEIGHT = 15.0f;
 constexpr float TAB_WIDTH = 60.0f;
+// Room on either side of a caption: the button's 2-pixel bevel and a little air.
+constexpr float CAPTION_PADDING = 5.0f;
 
 // Below the tab rows: the full client width and the rest of the height.
 Bounds belowRows(float top)
@@ -94,8 +98,12 @@ Widget* TabControl::addTab(const std::string& caption)
 {
     auto* page = new TabPage(belowRows(ROW_HEIGHT));
     addChild(page);
-    const float x = TAB_WIDTH * static_cast<float>(m_tabButtons.size());
+    float x = 0.0f;
+    for (const TabButton* other : m_tabButtons) x += other->getWidth();
     auto* button = new TabButton(Bounds(Pixels(x), Pixels(0), Pixels(TAB_WIDTH), Pixels(ROW_HEIGHT)), caption, page);
+    // A caption wider than a standard tab widens its own button, so that it is read whole.
+    const float captionWidth = std::ceil(textWidth(*button, caption)) + 2.0f * CAPTION_PADDING;
+    if (captionWidth > TAB_WIDTH) button->setWidth(Pixels(captionWidth));
     button->setToggleable(true);
     button->addObserver(this);
     page->addObserver(button);

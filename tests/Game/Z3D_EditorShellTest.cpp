@@ -24,6 +24,7 @@
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
+#include "Common/Text/Z3D_Font.h"
 #include "Common/Texture/Z3D_Texture.h"
 #include "Common/Texture/Z3D_TextureManager.h"
 #include "Game/Z3D_ColorSelector.h"
@@ -40,14 +41,15 @@
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_CheckBox.h"
 #include "Gui/Z3D_ComboBox.h"
+#include "Gui/Z3D_ContextMenu.h"
 #include "Gui/Z3D_EditBox.h"
 #include "Gui/Z3D_GroupBox.h"
 #include "Gui/Z3D_GuiController.h"
+#include "Gui/Z3D_GuiStyle.h"
 #include "Gui/Z3D_ListBox.h"
 #include "Gui/Z3D_Renderer2D.h"
 #include "Gui/Z3D_Slider.h"
 #include "Gui/Z3D_Splitter.h"
-#include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_TreeList.h"
 #include "zds/ZDS_Effect.h"
@@ -60,6 +62,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -1036,6 +1039,334 @@ TEST_F(EditorByMouseTest, NodeSaveWritesOncePerClickAndTheNodeEditorObservesOnce
     ASSERT_NE(nodes->getTree()->getRoot(), nullptr);
     EXPECT_EQ(nodes->getTree()->getRoot()->getCaption(), scene->root()->getName());
     editor->getSceneView()->addObserver(nodes);
+}
+
+
+// --- Every control within reach at 1280 x 960 ----------------------------------------------------
+
+// What a fault message calls a widget: its type, its caption where it has one, and its place.
+std::string describe(const GUI::Widget* w)
+{
+    if (!w) return "nothing";
+    std::ostringstream text;
+    text << w->getTypeName();
+    if (const auto* button = dynamic_cast<const GUI::Button*>(w); button && !button->getCaption().empty()) {
+        text << " '" << button->getCaption() << "'";
+    } else if (const auto* box = dynamic_cast<const GUI::GroupBox*>(w)) {
+        text << " '" << box->getCaption() << "'";
+    }
+    text << " (" << w->getX() << ", " << w->getY() << ", " << w->getWidth() << " x " << w->getHeight() << ")";
+    return text.str();
+}
+
+// The deepest widget under a root point, searched from `top` down: the panel's own box, so that
+// only its layout counts and not how far the left list is scrolled.
+GUI::Widget* hitWithin(GUI::Widget* top, const GVector2<float>& point)
+{
+    const GVector2<float> origin = top->pointToRoot(GVector2<float>(0, 0));
+    const float x = point.x - origin.x + top->getX();
+    const float y = point.y - origin.y + top->getY();
+    if (!top->containsPoint(x, y)) return nullptr;
+    float localX = 0, localY = 0;
+    return top->findWidgetAt(x, y, localX, localY);
+}
+
+bool inside(const GUI::Widget* part, const GUI::Widget* widget)
+{
+    for (const GUI::Widget* w = part; w; w = w->getParent() == w ? nullptr : w->getParent()) {
+        if (w == widget) return true;
+    }
+    return false;
+}
+
+// Every shown widget under `w` that takes the mouse must get it at its middle and near its four
+// corners (where it says it takes it: a closed combo box claims its row only), not a sibling
+// drawn over it nor the page behind it. Rows of lists and trees scroll, so they are left out.
+void findCovered(GUI::Widget* top, GUI::Widget* w, const std::string& where, std::vector<std::string>& faults)
+{
+    if (const auto* box = dynamic_cast<const GUI::GroupBox*>(w); box && !box->getDrawChildren()) return;
+    for (int i = 0; i < w->getChildCount(); ++i) {
+        GUI::Widget* child = w->getChild(i);
+        if (!child->isVisible() || dynamic_cast<GUI::ContextMenu*>(child)) continue;
+        const float width = child->getWidth(), height = child->getHeight();
+        // Containers (pages, panels, group boxes) are what lies behind the controls.
+        const std::string type = child->getTypeName();
+        const bool container = type == "Widget" || type == "Panel" || type == "GroupBox" || type == "RadioGroup" ||
+                               type == "GroupboxStack";
+        if (!container && !child->isGhost() && width > 4.0f && height > 4.0f) {
+            const float probes[5][2] = {{width / 2, height / 2}, {2, 2}, {width - 2, 2}, {2, height - 2},
+                                        {width - 2, height - 2}};
+            for (const auto& probe : probes) {
+                if (!child->containsPoint(child->getX() + probe[0], child->getY() + probe[1])) continue;
+                GUI::Widget* hit = hitWithin(top, child->pointToRoot(GVector2<float>(probe[0], probe[1])));
+                if (!inside(hit, child)) {
+                    std::ostringstream fault;
+                    fault << where << ": " << describe(child) << " at " << probe[0] << ", " << probe[1]
+                          << " gives its click to " << describe(hit);
+                    faults.push_back(fault.str());
+                    break;
+                }
+            }
+        }
+        if (dynamic_cast<GUI::ListBox*>(child) || dynamic_cast<GUI::TreeList*>(child)) continue;
+        findCovered(top, child, where, faults);
+    }
+}
+
+// The tab controls shown under `w`, not counting those inside them.
+void innerTabs(GUI::Widget* w, std::vector<GUI::TabControl*>& found)
+{
+    if (const auto* box = dynamic_cast<const GUI::GroupBox*>(w); box && !box->getDrawChildren()) return;
+    for (int i = 0; i < w->getChildCount(); ++i) {
+        GUI::Widget* child = w->getChild(i);
+        if (!child->isVisible()) continue;
+        if (auto* tabs = dynamic_cast<GUI::TabControl*>(child)) found.push_back(tabs);
+        else innerTabs(child, found);
+    }
+}
+
+template <typename T>
+void everyWidget(GUI::Widget* w, std::vector<T*>& found)
+{
+    for (int i = 0; i < w->getChildCount(); ++i) {
+        if (auto* t = dynamic_cast<T*>(w->getChild(i))) found.push_back(t);
+        everyWidget(w->getChild(i), found);
+    }
+}
+
+class EditorReachTest : public EditorByMouseTest
+{
+protected:
+    // Clicks each shown tab of `tabs` in turn and checks its page, and the pages of the tab
+    // controls on it.
+    void visitPages(GUI::Widget* top, GUI::TabControl* tabs, const std::string& where)
+    {
+        for (int i = 0; i < tabs->getTabCount(); ++i) {
+            GUI::TabButton* button = tabs->getTabButton(i);
+            if (!button->isVisible()) continue;
+            clickOn(button);
+            const std::string here = where + " > " + button->getCaption();
+            GUI::Widget* page = tabs->getPage(i);
+            EXPECT_TRUE(page->isVisible()) << here;
+            findCovered(top, tabs, here, faults);
+            std::vector<GUI::TabControl*> inner;
+            innerTabs(page, inner);
+            for (GUI::TabControl* t : inner) visitPages(top, t, here);
+        }
+    }
+
+    void clickTab(GUI::TabControl* tabs, const std::string& caption)
+    {
+        for (int i = 0; i < tabs->getTabCount(); ++i) {
+            if (tabs->getTabButton(i)->getCaption() == caption) {
+                clickOn(tabs->getTabButton(i));
+                return;
+            }
+        }
+        FAIL() << caption;
+    }
+
+    // A click on a tree row's text, as a user picks a node, after clicks on the expand buttons
+    // of the rows above it that are still collapsed.
+    void clickRow(const std::string& caption)
+    {
+        clickTab(nodes->getTabs(), "Scene");
+        GUI::TreeItem* row = item(caption);
+        ASSERT_NE(row, nullptr) << caption;
+        std::vector<GUI::TreeItem*> above;
+        for (GUI::Widget* w = row->getParent(); w && w != nodes; w = w->getParent()) {
+            if (auto* parent = dynamic_cast<GUI::TreeItem*>(w)) above.insert(above.begin(), parent);
+        }
+        for (GUI::TreeItem* parent : above) {
+            if (parent->isCollapsed()) clickOn(parent->getButton());
+            ASSERT_FALSE(parent->isCollapsed()) << parent->getCaption();
+        }
+        GUI::Widget* label = row->getLabel();
+        const GVector2<float> at = label->pointToRoot(GVector2<float>(label->getWidth() / 2, label->getHeight() / 2));
+        moveTo(0, 0);
+        click(at.x, at.y);
+        ASSERT_EQ(nodes->getNode(), scene->findNode(caption).get()) << caption << " " << describe(widgetAt(at));
+    }
+
+    std::vector<std::string> faults;
+};
+
+// Each page of the scene-graph panel (for every kind of node), of the material panel (its maps
+// one by one) and of the bottom notebook: no control is drawn beyond its page or under another.
+TEST_F(EditorReachTest, EveryControlOfEveryPageTakesItsOwnClicks)
+{
+    openBox("Scene Graph");
+    for (const char* node : {"A", "A1", "Cam", "Bulb", "Sparks", "Pull"}) {
+        clickRow(node);
+        visitPages(nodes, nodes->getTabs(), node);
+    }
+    openBox("Scene Graph");
+    openBox("Material");
+    clickOn(rowNamed(materials->getMaterialList(), "RedMtl"));
+    visitPages(materials, materials->getTabs(), "Material");
+    clickTab(materials->getTabs(), "Maps");
+    for (int slot = 0; slot < MaterialEdit::MAP_COUNT; ++slot) {
+        auto* box = dynamic_cast<GUI::GroupBox*>(materials->getMapEdit(slot)->getParent());
+        ASSERT_NE(box, nullptr);
+        clickOn(box, 20.0f, 5.0f);
+        ASSERT_TRUE(box->getDrawChildren()) << box->getCaption();
+        std::vector<GUI::TabControl*> inner;
+        innerTabs(materials->getMapEdit(slot), inner);
+        ASSERT_EQ(inner.size(), 1u);
+        visitPages(materials, inner[0], "Material > Maps > " + box->getCaption());
+        clickOn(box, 20.0f, 5.0f);
+    }
+    visitPages(editor->getTabs(), editor->getTabs(), "Bottom");
+    EXPECT_EQ(faults, std::vector<std::string>());
+}
+
+// Every caption on a button or a tab, anywhere in the editor, fits its face.
+TEST_F(EditorReachTest, EveryButtonAndTabCaptionFitsItsButton)
+{
+    std::vector<GUI::Button*> buttons;
+    everyWidget(editor->getRoot(), buttons);
+    ASSERT_GT(buttons.size(), 20u);
+    int tabs = 0;
+    for (GUI::Button* button : buttons) {
+        if (button->getCaption().empty()) continue;
+        tabs += dynamic_cast<GUI::TabButton*>(button) ? 1 : 0;
+        const Font* font = button->getFont() ? button->getFont() : button->getStyle()->getFont();
+        ASSERT_NE(font, nullptr);
+        // The 2-pixel bevel on either side.
+        EXPECT_LE(font->getTextWidth(button->getCaption()) + 4.0f, button->getWidth()) << describe(button);
+    }
+    EXPECT_GT(tabs, 20);
+}
+
+// The Physics page by mouse: Gravity, its last row, is dragged and the particle system takes the
+// value the slider shows.
+TEST_F(EditorReachTest, PhysicsGravityDraggedByMouseReachesTheParticleSystem)
+{
+    openBox("Scene Graph");
+    clickRow("Sparks");
+    clickTab(nodes->getTabs(), "Particles");
+    FloatSlider* gravity = nodes->getPhysicsSlider(NodeEdit::GRAVITY);
+    ASSERT_TRUE(gravity->getParent()->isVisible());
+    const float before = gravity->getValue();
+    GUI::Widget* thumb = gravity->getSlider()->getThumb();
+    const GVector2<float> grab = thumb->pointToRoot(GVector2<float>(thumb->getWidth() / 2, thumb->getHeight() / 2));
+    ASSERT_TRUE(inside(widgetAt(grab), thumb)) << describe(widgetAt(grab));
+    moveTo(grab.x, grab.y);
+    controller->onMouseDown(0);
+    moveTo(grab.x + 80.0f, grab.y);
+    controller->onMouseUp(0);
+    EXPECT_GT(gravity->getValue(), before + 1.0f);
+    EXPECT_FLOAT_EQ(sparks->getGravity(), gravity->getValue());
+    std::ostringstream shown;
+    shown.setf(std::ios::fixed);
+    shown.precision(2);
+    shown << gravity->getValue();
+    EXPECT_EQ(gravity->getLabel()->getCaption(), shown.str());
+
+    // Every row takes a click on an arrow (the left one where the slider stands at its end), and
+    // the particle system then holds the value the row shows.
+    ParticleSystem& s = *sparks;
+    const std::function<float()> values[NodeEdit::PHYSICS_COUNT] = {
+        [&] { return s.getEmissionRate(); },  [&] { return s.getSize(); },
+        [&] { return s.getSizeVariance(); },  [&] { return s.getEnergy(); },
+        [&] { return s.getEnergyVariance(); }, [&] { return s.getSpeed(); },
+        [&] { return s.getSpeedVariance(); }, [&] { return s.getRotationSpeed(); },
+        [&] { return s.getRotationSpeedVariance(); }, [&] { return s.getFriction(); },
+        [&] { return s.getAngularVariance(); }, [&] { return s.getWeightVariance(); },
+        [&] { return s.getGravity(); },
+    };
+    for (int i = 0; i < NodeEdit::PHYSICS_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        FloatSlider* row = nodes->getPhysicsSlider(i);
+        GUI::HSlider* bar = row->getSlider();
+        const float was = row->getValue();
+        const bool atEnd = bar->getPosition() >= bar->getMaximum();
+        clickOn(bar, atEnd ? 4.0f : bar->getWidth() - 4.0f, 7.0f);
+        EXPECT_NE(row->getValue(), was);
+        EXPECT_FLOAT_EQ(values[i](), row->getValue());
+    }
+}
+
+// The cull list's rows say the mode's file text and what it draws: a material read as "CW" shows
+// the row that says so, and each row clicked saves the text it names.
+TEST_F(EditorReachTest, TheCullListNamesEachModesFileTextAndWhatItDraws)
+{
+    openBox("Material");
+    clickOn(rowNamed(materials->getMaterialList(), "GreenMtl"));
+    SharedPtr<Material> green = scene->getMaterialManager()->lookup("GreenMtl");
+    ASSERT_EQ(green->getCullMode(), CULLMODE_CW);
+    clickTab(materials->getTabs(), "Render");
+    GUI::ListBox* cull = materials->getCullList();
+    auto caption = [](GUI::Widget* row) { return dynamic_cast<GUI::Label*>(row)->getCaption(); };
+    ASSERT_NE(cull->selected(), nullptr);
+    EXPECT_EQ(caption(cull->selected()), "CW: draws clockwise faces");
+    struct Case
+    {
+        CullMode mode;
+        const char* fileText;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {CULLMODE_ACW, "ACW", "draws anti-clockwise faces"},
+        {CULLMODE_NONE, "None", "draws both sides"},
+        {CULLMODE_CW, "CW", "draws clockwise faces"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileText);
+        GUI::Widget* row = cull->getItem(int(c.mode));
+        clickOn(row);
+        EXPECT_EQ(green->getCullMode(), c.mode);
+        EXPECT_EQ(caption(row), std::string(c.fileText) + ": " + c.drawn);
+        clickOn(materials->getSaveButton());
+        EXPECT_NE(readBytes("GreenMtl").find(std::string("CullMode=\"") + c.fileText + "\""), std::string::npos);
+    }
+}
+
+// The scene view's menu: each check box lies on its own row, centred on it, inside the menu (the
+// last one too); a click on the "Grid" row flips the box and the scene's grid.
+TEST_F(EditorReachTest, MenuCheckBoxesSitOnTheirRowsInsideTheMenu)
+{
+    SceneView* view = editor->getSceneView();
+    const GVector2<float> at = view->pointToRoot(GVector2<float>(view->getWidth() / 2, 40));
+    moveTo(at.x, at.y);
+    controller->onMouseDown(2);
+    controller->onMouseUp(2);
+    GUI::ContextMenu* menu = view->getMenu();
+    ASSERT_TRUE(menu->isVisible());
+
+    std::vector<GUI::ContextMenu*> menus;
+    everyWidget(editor->getRoot(), menus);
+    int checkable = 0;
+    for (GUI::ContextMenu* m : menus) {
+        const float rowHeight = m->getRowHeight();
+        ASSERT_GT(rowHeight, 13.0f);
+        for (int i = 0; i < m->optionCount(); ++i) {
+            if (!m->getItem(i)->isCheckable()) continue;
+            ++checkable;
+            SCOPED_TRACE(m->getItem(i)->getName());
+            const Rect box = m->getCheckRect(i);
+            const float rowTop = 2.0f + float(i) * rowHeight;
+            EXPECT_GE(box.y, rowTop);
+            EXPECT_LE(box.y + box.height, rowTop + rowHeight);
+            EXPECT_NEAR(box.y + box.height / 2, rowTop + rowHeight / 2, 0.5f);
+            EXPECT_GE(box.x, 0.0f);
+            EXPECT_LE(box.x + box.width, 20.0f);  // the icon strip
+            EXPECT_LE(box.y + box.height, m->getHeight() - 1.0f);
+        }
+    }
+    EXPECT_GE(checkable, 3);
+
+    const int grid = menu->optionCount() - 1;
+    ASSERT_EQ(menu->getItem(grid)->getName(), "Grid");
+    const bool was = menu->getItem(grid)->isChecked();
+    const GVector2<float> row =
+        menu->pointToRoot(GVector2<float>(40, 2.0f + (float(grid) + 0.5f) * menu->getRowHeight()));
+    moveTo(row.x, row.y);
+    controller->onMouseDown(0);
+    controller->onMouseUp(0);
+    EXPECT_NE(menu->getItem(grid)->isChecked(), was);
+    EXPECT_EQ(scene->getShowGrid(), menu->getItem(grid)->isChecked());
+    EXPECT_FALSE(menu->isVisible());
 }
 
 }  // namespace

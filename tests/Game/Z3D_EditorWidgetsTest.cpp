@@ -2,6 +2,9 @@
 // value editors with their spinners and fields, the group-box stack and the transform tools.
 #include "Z3D_GameTestEngine.h"
 
+#include "Base/Z3D_EngineBase.h"
+#include "Common/Render/Z3D_RenderWindowBase.h"
+#include "Common/Render/Z3D_Renderer.h"
 #include "Game/Z3D_ColorSelector.h"
 #include "Game/Z3D_FloatSlider.h"
 #include "Game/Z3D_OptionLists.h"
@@ -12,6 +15,7 @@
 #include "Gui/Z3D_EventIds.h"
 #include "Gui/Z3D_GroupBox.h"
 #include "Gui/Z3D_GuiController.h"
+#include "Gui/Z3D_GuiStyle.h"
 #include "Gui/Z3D_Label.h"
 #include "Gui/Z3D_ListBox.h"
 #include "Gui/Z3D_RadioButton.h"
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,6 +312,59 @@ TEST_F(EditorWidgets, TimeEditStartsAtTenMinutes)
     time->getTime(minutes, seconds);
     EXPECT_EQ(minutes, 20);
     EXPECT_EQ(seconds, 59);
+}
+
+// Each number field keeps its stepped digit selected, but the highlight shows only in the field
+// the user works in: at first in neither, after a click in one field only there, and a click on
+// that field's spinner keeps it there.
+TEST_F(EditorWidgets, TimeEditHighlightsTheSteppedDigitOfTheFieldInUseOnly)
+{
+    auto* time = new TimeEdit(pixelBounds(10, 10, 100, 15));
+    root->addChild(time);
+    const GColor4<float> c = controller->getStyle()->getSelectedColor();
+    const std::uint32_t selected = (std::uint32_t(c.r * 255.0f + 0.5f) << 16) |
+                                   (std::uint32_t(c.g * 255.0f + 0.5f) << 8) | std::uint32_t(c.b * 255.0f + 0.5f);
+    // The highlighted pixels inside a field.
+    auto highlighted = [&](IntEdit* field) {
+        RenderWindowBase* window = getRenderWindow();
+        window->setActiveViewport(1);
+        getRenderer()->setRenderTarget(*window);
+        getRenderer()->clearViewport();
+        controller->update();
+        const std::vector<std::uint32_t> pixels = readWindowPixels();
+        const GVector2<float> corner = field->pointToRoot(GVector2<float>(0, 0));
+        int n = 0;
+        for (int y = int(corner.y); y < int(corner.y + field->getHeight()); ++y) {
+            for (int x = int(corner.x); x < int(corner.x + field->getWidth()); ++x) {
+                const std::uint32_t p = pixels[std::size_t(y) * kDisplayWidth + std::size_t(x)];
+                bool near = true;
+                for (int shift : {0, 8, 16}) {
+                    near = near && std::abs(int((p >> shift) & 0xFF) - int((selected >> shift) & 0xFF)) <= 4;
+                }
+                n += near ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    IntEdit* minutes = time->getMinutesEdit();
+    IntEdit* seconds = time->getSecondsEdit();
+    ASSERT_TRUE(minutes->getEditBox()->hasSelection());
+    ASSERT_TRUE(seconds->getEditBox()->hasSelection());
+    EXPECT_EQ(highlighted(minutes), 0);
+    EXPECT_EQ(highlighted(seconds), 0);
+
+    clickOn(*minutes->getEditBox(), 3.0f, 7.0f);
+    EXPECT_GT(highlighted(minutes), 10);
+    EXPECT_EQ(highlighted(seconds), 0);
+    clickOn(*seconds->getEditBox(), 3.0f, 7.0f);
+    EXPECT_EQ(highlighted(minutes), 0);
+    EXPECT_GT(highlighted(seconds), 10);
+    // The up arrow steps the highlighted digit and the highlight stays.
+    GUI::VSpinner* spinner = seconds->getSpinner();
+    clickOn(*spinner, spinner->getWidth() / 2, 3.0f);
+    EXPECT_EQ(seconds->getValue(), 1);
+    EXPECT_EQ(highlighted(minutes), 0);
+    EXPECT_GT(highlighted(seconds), 10);
 }
 
 // --- Option lists -----------------------------------------------------------------------------------

@@ -245,6 +245,24 @@ TEST_F(RadioGroupTest, OtherChildrenArePlacedButNeverChecked)
     EXPECT_EQ(b->getY(), 55.0f);
 }
 
+// Four 16-pixel buttons in an 80-pixel group (56 pixels of client): equal 14-pixel rows, and a
+// click on the lowest pixel of each row picks that row's button, not the one below.
+TEST_F(WidgetFixture, ButtonsTallerTogetherThanTheGroupShareItsHeight)
+{
+    RadioGroup* group = root->createRadioGroup(pixelBounds(100, 100, 200, 80), "Addressing");
+    RadioButton* buttons[4];
+    for (int i = 0; i < 4; ++i) buttons[i] = group->addButton("b" + std::to_string(i));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(buttons[i]->getY(), 14.0f * float(i));
+        EXPECT_EQ(buttons[i]->getHeight(), 14.0f);
+    }
+    for (int i : {3, 1, 2, 0}) {
+        click(104 + 8, int(116 + buttons[i]->getY() + 13));
+        EXPECT_EQ(group->getSelection(), buttons[i]) << i;
+    }
+}
+
 TEST_F(WidgetFixture, AButtonGroupKeepsAtMostOneButtonDown)
 {
     ButtonGroup* group = root->createButtonGroup(pixelBounds(100, 100, 200, 20));

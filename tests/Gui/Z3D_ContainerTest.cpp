@@ -1,12 +1,15 @@
 // Panels, tab controls and group boxes driven through the controller: tab switching with its
 // event sequence, tab rows that wrap and skip hidden buttons, group box caption clicks.
 #include "Common/Serialization/Z3D_Serialization.h"
+#include "Common/Text/Z3D_Font.h"
+#include "Common/Text/Z3D_FontManager.h"
 #include "Gui/Z3D_GroupBox.h"
 #include "Gui/Z3D_Panel.h"
 #include "Gui/Z3D_TabControl.h"
 #include "Gui/Z3D_WidgetEventJournal.h"
 #include "Gui/Z3D_WidgetTypes.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace Zelk3D::TestSupport {
@@ -210,6 +213,27 @@ TEST_F(WidgetFixture, TabRowsWrapAtTheClientWidth)
         root->removeChild(root->indexOfChild(tabs));
         delete tabs;
     }
+}
+
+// A caption wider than a standard tab widens its own button (to the text and 5 pixels either
+// side), and the buttons after it follow; short captions keep the 60-pixel tab.
+TEST_F(WidgetFixture, ACaptionWiderThanATabWidensItsButton)
+{
+    loadDefaultFont();
+    const Font* font = getFontManager().getDefaultFont();
+    const std::string wide = "Addressing modes";
+    ASSERT_GT(font->getTextWidth(wide) + 10.0f, 60.0f);
+    TabControl* tabs = root->createTabControl(pixelBounds(0, 0, 600, 200));
+    for (const std::string& caption : {std::string("Maps"), wide, std::string("Coords")}) tabs->addTab(caption);
+    const float wideWidth = std::ceil(font->getTextWidth(wide)) + 10.0f;
+    EXPECT_EQ(tabs->getTabButton(0)->getWidth(), 60.0f);
+    EXPECT_EQ(tabs->getTabButton(1)->getWidth(), wideWidth);
+    EXPECT_EQ(tabs->getTabButton(2)->getWidth(), 60.0f);
+    EXPECT_EQ(tabs->getTabButton(1)->getX(), 60.0f);
+    EXPECT_EQ(tabs->getTabButton(2)->getX(), 60.0f + wideWidth);
+    // The wide tab takes a click anywhere on its caption, also past the first 60 pixels.
+    click(int(1 + 60.0f + wideWidth - 4.0f), 1 + 7);
+    EXPECT_EQ(tabs->getActivePage(), tabs->getPage(1));
 }
 
 class GroupBoxTest : public WidgetFixture
