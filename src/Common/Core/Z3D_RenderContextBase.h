@@ -30,7 +30,7 @@ class Viewport;
 // The codes below are stored in render-pass and texture-layer files through their keywords and
 // are mapped one by one to device values by the back end: the numbers must not change.
 
-// Which winding is culled: anticlockwise ("acw"), clockwise ("cw") or none.
+// Which winding is drawn, the other being culled: anticlockwise ("acw"), clockwise ("cw") or both (none).
 enum CullMode : std::int32_t {
     CULLMODE_ACW = 0,
     CULLMODE_CW = 1,
