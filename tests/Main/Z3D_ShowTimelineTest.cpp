@@ -5,8 +5,9 @@
 // 128 BPM, and the show holds a picture up to its end. Then what a viewer would see go wrong:
 // a spectrum binding that takes its effect's picture away at either end of its range (the blob
 // tunnel's iso level above the field at its camera closes the tube behind the camera), blob
-// tunnel walls opened at any frame (through the grid's side, or cut by the near plane), and a
-// morpher event too short for its five pictures or long enough to show one twice.
+// tunnel walls opened at any frame (through the grid's side, or cut by the near plane), a lit
+// object (the harmonic shape, the torus) fading to a dark glimmer, and a morpher event too short
+// for its five pictures or long enough to show one twice.
 #include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_EngineChild.h"
 #include "Main/Z3D_FilterEffects.h"
