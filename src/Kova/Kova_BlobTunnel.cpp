@@ -24,6 +24,13 @@ namespace {
 constexpr std::uint32_t kBlobArrays =
     VERTEXDATA_INDICES | VERTEXDATA_POSITIONS | VERTEXDATA_NORMALS | VERTEXDATA_TANGENTS | VERTEXDATA_UVCOORDS0;
 
+// The tube's wall comes within a fraction of a unit of the camera.
+constexpr float kNearPlane = 0.05f;
+
+// u runs through three texture repeats over the half turn that atan(y/x) covers, so that the
+// jump of that half turn, where x changes sign, lands on the same texel.
+constexpr float kRepeatsPerHalfTurn = 3.0f;
+
 float length2(float x, float y)
 {
     return std::sqrt(x * x + y * y);
@@ -39,6 +46,9 @@ BlobTunnel::BlobTunnel(int count1, int count2, int count3, float sx, float sy, f
     m_surface = getGeometryManager()->createTriangleList("TunnelGeom", 12 * points, 16 * points);
     m_model = m_scene->getRoot()->createModel("BlobTunnel", m_surface);
     m_camera = m_scene->getRoot()->createCamera("Camera");
+    // The camera rides close to the tube's wall: a near plane at the default unit distance would
+    // cut into the wall where the tube narrows around it.
+    m_camera->setNearPlane(kNearPlane);
     m_light = createPointLight(*m_scene, "Light1");
     m_light->setPosition(0, 0, 0);
     m_light->setRange(5000);
@@ -57,6 +67,7 @@ BlobTunnel::BlobTunnel(int count1, int count2, int count3, float sx, float sy, f
         }
     }
     m_surface->createDynamicArrays(kBlobArrays);
+    m_cellFirstVertex.resize(std::size_t(m_surface->vertices().size()));
     evaluateField(0.0f);
     m_surface->prepare();
 }
@@ -102,6 +113,7 @@ void BlobTunnel::polygonise(float tau)
     out.indices = m_surface->indices().data();
     out.maxVertices = getVertexLimit();
     out.maxTriangles = m_surface->indices().size() / 3;
+    out.cellFirstVertex = m_cellFirstVertex.data();
     const PolygonCounts counts = Kova::polygonise(m_grid.data(), m_n, m_isoValue->getValue(), out);
     if (counts.truncated && !m_limitWarned) {
         m_limitWarned = true;
@@ -118,7 +130,18 @@ void BlobTunnel::polygonise(float tau)
         n.normalize();
         normals[v] = n;
         // On the axis (n.x = n.y = 0) the angle is undefined; 0 keeps the texture finite there.
-        const float u = (n.x == 0.0f && n.y == 0.0f) ? 0.0f : std::atan(n.y / n.x);
+        float u = (n.x == 0.0f && n.y == 0.0f) ? 0.0f : std::atan(n.y / n.x) * (kRepeatsPerHalfTurn / PI);
+        // A cell's vertices (its triangles use no others) take u on the first one's side of the
+        // jump: a triangle across it would otherwise squeeze the whole texture into a streak.
+        const std::int32_t first = m_cellFirstVertex[std::size_t(v)];
+        if (first != v) {
+            const float reference = uv[first].x;
+            if (u - reference > 0.5f * kRepeatsPerHalfTurn) {
+                u -= kRepeatsPerHalfTurn;
+            } else if (reference - u > 0.5f * kRepeatsPerHalfTurn) {
+                u += kRepeatsPerHalfTurn;
+            }
+        }
         uv[v] = Vector2(u, vertices[v].z * 0.05f + tau);
     }
     m_surface->setNumTriangles(counts.triangles);
@@ -127,12 +150,17 @@ void BlobTunnel::polygonise(float tau)
     m_surface->setUploaded(false);
 }
 
-void BlobTunnel::render(float t)
+void BlobTunnel::animate(float t)
 {
     evaluateField(1.5f * t);
     const Vector2 c = curve(t);
     m_camera->setPosition(-c.x * m_sx, -c.y * m_sy, 0.455f * m_sz);
     m_camera->setTarget(-c.x * m_sx, -c.y * m_sy, 0);
+}
+
+void BlobTunnel::render(float t)
+{
+    animate(t);
     m_scene->setActiveCamera(m_camera);
     m_scene->update();
     m_scene->render();

@@ -8,6 +8,7 @@
 #include "Kova/Kova_MarchingCubes.h"
 #include "zds/ZDS_Effect.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Zelk3D {
@@ -29,13 +30,18 @@ public:
     ~BlobTunnel() override;
 
     void render(float time) override;
+    // The frame's state without drawing: the field at 1.5·time (polygonised) and the camera on
+    // the curve at time.
+    void animate(float time);
 
     // (sin(2u + π/2)·(0.12 + 0.02·cos u), sin 1.5u·(0.14 + 0.05·sin 1.245u)).
     static Vector2 curve(float u);
     // Writes the field at time tau into the grid, then polygonises.
     void evaluateField(float tau);
     // Marching cubes over the grid's current values, then normals toward (0, 0, −sz), the
-    // scrolling UVs, the counts and the tangents; the surface is marked for upload.
+    // scrolling UVs (u from the angle around the tunnel's axis, continuous within each cell and
+    // whole texture repeats across the wrap), the counts and the tangents; the surface is marked
+    // for upload.
     void polygonise(float tau);
 
     int getGridCount() const { return m_n; }
@@ -62,6 +68,7 @@ private:
     SharedPtr<Camera> m_camera;
     SharedPtr<PointLight> m_light;
     std::vector<GridPoint> m_grid;
+    std::vector<std::int32_t> m_cellFirstVertex;
     bool m_limitWarned = false;
 };
 

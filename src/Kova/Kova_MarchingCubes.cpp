@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace Zelk3D::Kova {
 
@@ -132,15 +133,24 @@ PolygonCounts polygonise(const GridPoint* grid, int n, float iso, const PolygonO
                     return counts;
                 }
                 std::int32_t edgeVertex[12];
+                const std::int32_t first = counts.vertices;
                 for (int e = 0; e < 12; ++e) {
                     if (!((mask >> e) & 1)) {
                         continue;
                     }
-                    const GridPoint& a = base[cornerOffset[CUBE_EDGES[e][0]]];
-                    const GridPoint& b = base[cornerOffset[CUBE_EDGES[e][1]]];
+                    int lower = cornerOffset[CUBE_EDGES[e][0]];
+                    int upper = cornerOffset[CUBE_EDGES[e][1]];
+                    if (upper < lower) {
+                        std::swap(lower, upper);
+                    }
+                    const GridPoint& a = base[lower];
+                    const GridPoint& b = base[upper];
                     // With one end infinite the crossing lies at the finite end (the limit of f).
                     const float f = std::isinf(a.value) ? 1.0f : (iso - a.value) / (b.value - a.value);
                     out.vertices[counts.vertices] = a.position + (b.position - a.position) * f;
+                    if (out.cellFirstVertex) {
+                        out.cellFirstVertex[counts.vertices] = first;
+                    }
                     edgeVertex[e] = counts.vertices++;
                 }
                 for (int k3 = 0; k3 < numTriangles * 3; ++k3) {

@@ -34,6 +34,8 @@ struct PolygonOutput
     std::uint16_t* indices = nullptr;
     std::int32_t maxVertices = 0;
     std::int32_t maxTriangles = 0;
+    // When given (room for maxVertices), each vertex's entry names the first vertex of its cell.
+    std::int32_t* cellFirstVertex = nullptr;
 };
 
 struct PolygonCounts
@@ -46,7 +48,9 @@ struct PolygonCounts
 
 // Visits every cell of the n × n × n grid (point g(i, j, k) at (i·n + j)·n + k; i slowest, k
 // fastest) and appends one vertex per crossed edge of the cell and the triangles of its case.
-// Vertices are not shared between cells. A cell whose output would not fit ends the walk, so
+// Vertices are not shared between cells, but a crossing is always interpolated from the edge's
+// lower grid point to its upper one, so the cells around an edge place its vertex at exactly the
+// same point and the surface has no cracks. A cell whose output would not fit ends the walk, so
 // that no index ever names a vertex past the room given (and never one past 65535).
 PolygonCounts polygonise(const GridPoint* grid, int n, float iso, const PolygonOutput& out);
 

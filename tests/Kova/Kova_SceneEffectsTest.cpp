@@ -31,8 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -392,6 +394,84 @@ TEST(BlobTunnel, AFieldPastTheVertexLimitStopsAtItWithOneWarning)
     }
     EXPECT_EQ(countWarnings() - before, 1);
     effectFrame(effect, 0.0f);
+    effect.evaluateField(0.0f);
+}
+
+// Over the section's times and iso levels around the show's: the cells' copies of a crossing
+// sit at exactly the same point, so every edge inside the grid lies on two triangles, once each
+// way; no triangle is degenerate or reaches past its cell; and u is the angle around the axis in
+// whole texture repeats, continuous across every triangle (the largest step two corners can take
+// is the angle their distance spans at their radius), so no triangle smears the texture.
+TEST(BlobTunnel, TheSurfaceIsWatertightAndItsTextureHasNoSeam)
+{
+    Kova::BlobTunnel& effect = blobTunnel();
+    const int n = effect.getGridCount();
+    const Vector3 low = effect.gridPoint(0, 0, n - 1).position;
+    const Vector3 high = effect.gridPoint(n - 1, n - 1, 0).position;
+    const Vector3 cell = effect.gridPoint(1, 1, 0).position - effect.gridPoint(0, 0, 1).position;
+    const float uPerRadian = 3.0f / PI;
+    const auto onGridFace = [&](const Vector3& p) {
+        return p.x == low.x || p.x == high.x || p.y == low.y || p.y == high.y || p.z == low.z || p.z == high.z;
+    };
+    for (float iso : {0.174f, 0.19f, 0.2f}) {
+        ParamValue value(effect, "IsoValue", iso);
+        for (float t = 0.0f; t < 15.0f; t += 0.75f) {
+            SCOPED_TRACE("iso " + std::to_string(iso) + " at " + std::to_string(t) + " s");
+            effect.animate(t);
+            const TriangleList& surface = *effect.getSurface();
+            ASSERT_GT(surface.numTriangles(), 100);
+            std::map<std::array<float, 3>, int> ids;
+            std::map<std::pair<int, int>, int> directed;
+            int degenerate = 0, oversized = 0, smeared = 0, offTexel = 0;
+            for (int v = 0; v < surface.numVertices(); ++v) {
+                const Vector3& p = surface.vertices()[v];
+                const float angle = (p.x == 0.0f && p.y == 0.0f) ? 0.0f : std::atan(p.y / p.x);
+                const float repeats = (surface.uvCoords(0)[v].x - angle * uPerRadian) / 3.0f;
+                offTexel += std::fabs(repeats - std::round(repeats)) > 1e-4f;
+            }
+            for (int t3 = 0; t3 < surface.numTriangles(); ++t3) {
+                int corner[3];
+                Vector3 p[3];
+                float u[3];
+                for (int k = 0; k < 3; ++k) {
+                    const int index = surface.indices()[3 * t3 + k];
+                    p[k] = surface.vertices()[index];
+                    u[k] = surface.uvCoords(0)[index].x;
+                    corner[k] = ids.emplace(std::array<float, 3>{p[k].x, p[k].y, p[k].z}, int(ids.size())).first->second;
+                }
+                if (corner[0] == corner[1] || corner[1] == corner[2] || corner[2] == corner[0]) {
+                    ++degenerate;
+                    continue;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const Vector3& a = p[k];
+                    const Vector3& b = p[(k + 1) % 3];
+                    ++directed[{corner[k], corner[(k + 1) % 3]}];
+                    const Vector3 d = b - a;
+                    oversized += std::fabs(d.x) > std::fabs(cell.x) || std::fabs(d.y) > std::fabs(cell.y) ||
+                                 std::fabs(d.z) > std::fabs(cell.z);
+                    const float radius = std::min(std::hypot(a.x, a.y), std::hypot(b.x, b.y));
+                    const float reach = std::hypot(d.x, d.y) / (2.0f * radius);
+                    const float widest = reach >= 1.0f ? PI : 2.0f * std::asin(reach);
+                    smeared += std::fabs(u[(k + 1) % 3] - u[k]) > widest * uPerRadian + 1e-3f;
+                }
+            }
+            EXPECT_EQ(degenerate, 0);
+            EXPECT_EQ(oversized, 0);
+            EXPECT_EQ(smeared, 0);
+            EXPECT_EQ(offTexel, 0);
+            int open = 0;
+            std::vector<Vector3> position(ids.size());
+            for (const auto& [key, id] : ids) position[std::size_t(id)] = Vector3(key[0], key[1], key[2]);
+            for (const auto& [edge, count] : directed) {
+                const auto back = directed.find({edge.second, edge.first});
+                const bool paired = count == 1 && back != directed.end() && back->second == 1;
+                open += !paired && !(onGridFace(position[std::size_t(edge.first)]) &&
+                                     onGridFace(position[std::size_t(edge.second)]));
+            }
+            EXPECT_EQ(open, 0);
+        }
+    }
     effect.evaluateField(0.0f);
 }
 

@@ -4,8 +4,10 @@
 // runs at a time, overlays lie in layers after the scenes they cover, every time is on a beat of
 // 128 BPM, and the show holds a picture up to its end. Then what a viewer would see go wrong:
 // a spectrum binding that takes its effect's picture away at either end of its range (the blob
-// tunnel's iso level above the field at its camera closes the tube behind the camera), and a
-// morpher event too short for its five pictures or long enough to show one twice.
+// tunnel's iso level above the field at its camera closes the tube behind the camera), blob
+// tunnel walls opened at any frame (through the grid's side, or cut by the near plane), a lit
+// object (the harmonic shape, the torus) fading to a dark glimmer, and a morpher event too short
+// for its five pictures or long enough to show one twice.
 #include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_EngineChild.h"
 #include "Main/Z3D_FilterEffects.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <queue>
 #include <set>
 #include <string>
 #include <vector>
@@ -301,12 +304,238 @@ TEST(ShowTimeline, EverySpectrumBindingKeepsItsEffectOnScreenOverItsWholeRange)
                     }
                 }
                 if (tunnel) {
-                    // A margin for the frames between the samples and the near plane around the camera.
-                    EXPECT_LT(std::max(binding->getMin(), binding->getMax()), 0.95f * lowestField)
+                    // Every frame and the near plane are checked by the walls' own test below.
+                    EXPECT_LT(std::max(binding->getMin(), binding->getMax()), lowestField)
                         << "the field at the camera falls to " << lowestField << " at "
                         << event->getStartTime() + lowestAt << " s";
                 }
             }
+        }
+    });
+}
+
+// The highest level at which the grid points at or above it, joined through their 26 neighbours
+// to the cell around the camera, reach a side of the grid in front of the camera: walls at an iso
+// level above it close around the camera's region, at or below it that region runs out through
+// the side of the grid, a hole in the wall. Minus infinity when the region never reaches a side.
+float escapeLevel(Kova::BlobTunnel& tunnel, const Vector3& camera)
+{
+    const int n = tunnel.getGridCount();
+    const Vector3 origin = tunnel.gridPoint(0, 0, 0).position;
+    const Vector3 step(tunnel.gridPoint(1, 0, 0).position.x - origin.x, tunnel.gridPoint(0, 1, 0).position.y - origin.y,
+                       tunnel.gridPoint(0, 0, 1).position.z - origin.z);
+    const int ci = std::clamp(int(std::floor((camera.x - origin.x) / step.x)), 0, n - 2);
+    const int cj = std::clamp(int(std::floor((camera.y - origin.y) / step.y)), 0, n - 2);
+    const int ck = std::clamp(int(std::floor((camera.z - origin.z) / step.z)), 0, n - 2);
+    std::vector<float> best(std::size_t(n) * n * n, -INFINITY);
+    std::priority_queue<std::pair<float, int>> open;
+    const float atCamera = fieldAt(tunnel, camera);
+    for (int c = 0; c < 8; ++c) {
+        const int i = ci + (c & 1), j = cj + (c >> 1 & 1), k = ck + (c >> 2);
+        const int index = (i * n + j) * n + k;
+        best[std::size_t(index)] = std::min(atCamera, tunnel.gridPoint(i, j, k).value);
+        open.push({best[std::size_t(index)], index});
+    }
+    while (!open.empty()) {
+        const auto [level, index] = open.top();
+        open.pop();
+        if (level < best[std::size_t(index)]) {
+            continue;
+        }
+        const int i = index / (n * n), j = index / n % n, k = index % n;
+        if ((i == 0 || j == 0 || i == n - 1 || j == n - 1) && k > ck) {
+            return level;
+        }
+        for (int d = 0; d < 27; ++d) {
+            const int ni = i + d % 3 - 1, nj = j + d / 3 % 3 - 1, nk = k + d / 9 - 1;
+            if (d == 13 || ni < 0 || nj < 0 || nk < 0 || ni >= n || nj >= n || nk >= n) {
+                continue;
+            }
+            const int next = (ni * n + nj) * n + nk;
+            const float through = std::min(level, tunnel.gridPoint(ni, nj, nk).value);
+            if (through > best[std::size_t(next)]) {
+                best[std::size_t(next)] = through;
+                open.push({through, next});
+            }
+        }
+    }
+    return -INFINITY;
+}
+
+// Whether the triangle meets the rectangle |x − centre.x| ≤ half.x, |y − centre.y| ≤ half.y of
+// the plane z = centre.z.
+bool meetsRectangle(const Vector3 (&p)[3], const Vector3& centre, const Vector2& half)
+{
+    std::vector<Vector2> cut;
+    for (int k = 0; k < 3; ++k) {
+        const Vector3& a = p[k];
+        const Vector3& b = p[(k + 1) % 3];
+        const float da = a.z - centre.z, db = b.z - centre.z;
+        if (da == 0.0f) {
+            cut.push_back(Vector2(a.x, a.y));
+        } else if ((da < 0.0f) != (db < 0.0f) && db != 0.0f) {
+            const float s = da / (da - db);
+            cut.push_back(Vector2(a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s));
+        }
+    }
+    if (cut.empty()) {
+        return false;
+    }
+    // Clip the segment through the cut points to the rectangle.
+    const Vector2 from = cut.front(), delta = cut.back() - cut.front();
+    float t0 = 0.0f, t1 = 1.0f;
+    const float bounds[4][2] = {{-delta.x, from.x - (centre.x - half.x)},
+                                {delta.x, centre.x + half.x - from.x},
+                                {-delta.y, from.y - (centre.y - half.y)},
+                                {delta.y, centre.y + half.y - from.y}};
+    for (const auto& [towards, room] : bounds) {
+        if (towards == 0.0f) {
+            if (room < 0.0f) {
+                return false;
+            }
+        } else if (towards < 0.0f) {
+            t0 = std::max(t0, room / towards);
+        } else {
+            t1 = std::min(t1, room / towards);
+        }
+    }
+    return t0 <= t1;
+}
+
+// Every frame of the blob tunnel's events at the display's rate, the iso level at both ends of
+// what the timeline gives there (its spectrum binding at silence and at full level, then any
+// interpolation on top, as a playing show applies them): at the lowest the walls close around
+// the camera's region within the grid (no hole through its sides), at the highest the camera
+// stays inside the tube and no wall crosses its near plane within the picture (no wall cut open
+// at the picture's edge).
+TEST(ShowTimeline, TheBlobTunnelsWallsAreWholeAtEveryFrameOfItsSection)
+{
+    runAlone([] {
+        constexpr float kFrameRate = 60.0f;
+        startDemoEngine(160, 120);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        auto* tunnel = dynamic_cast<Kova::BlobTunnel*>(manager.findEffect("BlobTunnel"));
+        ASSERT_NE(tunnel, nullptr);
+        FloatParam* iso = tunnel->getIsoValue();
+        ASSERT_NE(iso->getSpectrumBinding(), nullptr);
+        const Camera& camera = *tunnel->getCamera();
+        const std::vector<const EffectEvent*> events = show.eventsOf(tunnel);
+        ASSERT_FALSE(events.empty());
+        for (const EffectEvent* event : events) {
+            int open = 0, outside = 0, clipped = 0, frames = 0;
+            float firstOpen = -1.0f, firstOutside = -1.0f, firstClipped = -1.0f;
+            float widestEscape = -INFINITY, lowestIso = INFINITY, lowestAtCamera = INFINITY, highestIso = -INFINITY;
+            for (int frame = 0;; ++frame, ++frames) {
+                const float now = event->getStartTime() + float(frame) / kFrameRate;
+                if (now >= event->getStopTime()) {
+                    break;
+                }
+                float level[2];
+                for (int end = 0; end < 2; ++end) {
+                    manager.applySpectrumLevel(float(end));
+                    for (int l = 0; l < manager.getNumLayers(); ++l) {
+                        manager.getLayer(l)->update(now);
+                    }
+                    level[end] = iso->getValue();
+                }
+                const float lowest = std::min(level[0], level[1]), highest = std::max(level[0], level[1]);
+                lowestIso = std::min(lowestIso, lowest);
+                highestIso = std::max(highestIso, highest);
+                iso->setValue(highest);
+                tunnel->animate(now - event->getStartTime());
+
+                const float escape = escapeLevel(*tunnel, camera.getPosition());
+                widestEscape = std::max(widestEscape, escape);
+                if (escape >= lowest && open++ == 0) {
+                    firstOpen = now;
+                }
+                const float atCamera = fieldAt(*tunnel, camera.getPosition());
+                lowestAtCamera = std::min(lowestAtCamera, atCamera);
+                if (atCamera <= highest && outside++ == 0) {
+                    firstOutside = now;
+                }
+                // The camera looks along −z; its near plane spans the field of view there.
+                const Vector3 ahead = camera.getTarget() - camera.getPosition();
+                ASSERT_TRUE(ahead.x == 0.0f && ahead.y == 0.0f && ahead.z < 0.0f);
+                const float nearPlane = camera.getNearPlane();
+                const Vector3 centre = camera.getPosition() - Vector3(0, 0, nearPlane);
+                const Vector2 half(nearPlane * std::tan(camera.getFieldOfView() / 2),
+                                   nearPlane * std::tan(camera.getAspectRatio() * camera.getFieldOfView() / 2));
+                const TriangleList& surface = *tunnel->getSurface();
+                int crossing = 0;
+                for (int t = 0; t < surface.numTriangles(); ++t) {
+                    Vector3 p[3];
+                    for (int k = 0; k < 3; ++k) p[k] = surface.vertices()[surface.indices()[3 * t + k]];
+                    crossing += meetsRectangle(p, centre, half);
+                }
+                if (crossing > 0 && clipped++ == 0) {
+                    firstClipped = now;
+                }
+            }
+            SCOPED_TRACE("event at " + std::to_string(event->getStartTime()) + " s, " + std::to_string(frames) +
+                         " frames, iso " + std::to_string(lowestIso) + " to " + std::to_string(highestIso));
+            EXPECT_GT(frames, 0);
+            EXPECT_EQ(open, 0) << "frames with a hole through the grid's side, the first at " << firstOpen
+                               << " s; the camera's region reaches a side down to the level " << widestEscape;
+            EXPECT_EQ(outside, 0) << "frames with the camera outside the tube, the first at " << firstOutside
+                                  << " s; the field at the camera falls to " << lowestAtCamera;
+            EXPECT_EQ(clipped, 0) << "frames with a wall across the near plane, the first at " << firstClipped << " s";
+        }
+    });
+}
+
+// The share of pixels of the effect's picture, drawn alone on black, whose luma (Rec. 601) is
+// above a dark grey of 40.
+double brightShareOf(Effect* effect, float localTime, int width, int height)
+{
+    getRenderer()->clearViewport();
+    effect->render(localTime);
+    const std::vector<std::uint32_t> pixels = readWindowPixels(width, height);
+    std::size_t bright = 0;
+    for (std::uint32_t p : pixels) {
+        bright += 299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF) > 40 * 1000;
+    }
+    return double(bright) / double(pixels.size());
+}
+
+// The sections whose picture is one lit object keep it in sight: every quarter second, with the
+// parameters and local time the timeline gives as the show plays there, the object covers a
+// part of the picture with more than a dark glimmer (at least 4% of it).
+TEST(ShowTimeline, TheLitObjectsStayInSightThroughTheirSections)
+{
+    runAlone([] {
+        constexpr int kWidth = 160, kHeight = 120;
+        startDemoEngine(kWidth, kHeight);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        const struct
+        {
+            const char* effect;
+            float from, to;
+            double minShare;
+        } sections[] = {{"Harmonics", 60.0f, 75.0f, 0.04}, {"HierarchyTest", 105.0f, 116.25f, 0.04}};
+        for (const auto& section : sections) {
+            SCOPED_TRACE(section.effect);
+            Effect* effect = manager.findEffect(section.effect);
+            ASSERT_NE(effect, nullptr);
+            manager.seek(section.from);
+            int dim = 0, frames = 0;
+            double least = 1.0;
+            float leastAt = 0.0f;
+            for (float now = section.from; now < section.to; now += 0.25f, ++frames) {
+                for (int l = 0; l < manager.getNumLayers(); ++l) {
+                    manager.getLayer(l)->update(now);
+                }
+                const double share = brightShareOf(effect, now - effect->getStartTime(), kWidth, kHeight);
+                dim += share < section.minShare;
+                if (share < least) {
+                    least = share;
+                    leastAt = now;
+                }
+            }
+            EXPECT_EQ(dim, 0) << "of " << frames << " frames; the least bright share is " << least << " at " << leastAt
+                              << " s";
         }
     });
 }
