@@ -443,7 +443,7 @@ TEST_F(SceneFile, ASceneOfEveryNodeKindSavesAsTheGoldenFilesAndComesBackWhole)
          "Unable to save Node \"Parts\"/Scale: Z is not a finite number (-inf)"},
         {[&](Scene& s) { staticPtrCast<Camera>(s.findNode("Eye"))->setFarPlane(inf); },
          "Unable to save Node \"Eye\": FarPlane is not a finite number (inf)"},
-        {[&](Scene& s) { staticPtrCast<Light>(s.findNode("Bulb"))->setRange(nan); },
+        {[&](Scene& s) { staticPtrCast<PointLight>(s.findNode("Bulb"))->setRange(nan); },
          "Unable to save Node \"Bulb\": Range is not a finite number (nan)"},
         {[&](Scene& s) { staticPtrCast<ParticleSystem>(s.findNode("Sparks"))->setGravity(-inf); },
          "Unable to save Node \"Sparks\": Gravity is not a finite number (-inf)"},
