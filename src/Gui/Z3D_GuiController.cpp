@@ -6,6 +6,7 @@
 #include "Base/Z3D_InputManagerBase.h"
 #include "Base/Z3D_KeyCodes.h"
 #include "Base/Z3D_TimerBase.h"
+#include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Gui/Z3D_Button.h"
 #include "Gui/Z3D_ButtonGroup.h"
@@ -541,16 +542,18 @@ Widget* Controller::createByType(int typeId)
 
 void Controller::saveLayout(const std::string& fileName)
 {
-    std::ofstream file(fileName);
-    Serializer out(file);
-    out.write("Widget", *getRoot());
-    out.flush();
+    // A layout the writer refuses (too deep, a value that is no number) leaves the old file.
+    writeFileAtomically(fileName, [this](std::ostream& file) {
+        Serializer out(file);
+        out.write("Widget", *getRoot());
+        out.flush();
+    });
 }
 
 void Controller::loadLayout(const std::string& fileName)
 {
     std::ifstream file(fileName);
-    Deserializer in(file);
+    Deserializer in(file, fileName);
     if (in.enter("Widget")) {
         getRoot()->deserialize(in);
         in.leave();

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -82,6 +86,22 @@ bool fileExists(const std::string& name)
 {
     std::error_code ec;
     return fs::is_regular_file(fs::path(resolvePath(name)), ec);
+}
+
+std::string readFailureReason(const std::string& name)
+{
+    const std::string path = resolvePath(name);
+    std::error_code ec;
+    // A folder opens for reading here; it fails only at the first read.
+    if (fs::is_directory(fs::path(path), ec)) {
+        return std::make_error_code(std::errc::is_a_directory).message();
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::generic_category().message(errno);
+    }
+    ::close(descriptor);
+    return std::string();
 }
 
 std::ifstream openInput(const std::string& name, std::ios::openmode mode)

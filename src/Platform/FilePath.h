@@ -16,6 +16,10 @@ std::string resolvePath(const std::string& name);
 // True when the name resolves to an existing regular file.
 bool fileExists(const std::string& name);
 
+// Why the named file cannot be read, in the system's words ("No such file or directory",
+// "Permission denied", "Is a directory"), or "" when it can be opened for reading now.
+std::string readFailureReason(const std::string& name);
+
 // Opens a file for reading or writing through resolvePath. A file opened for writing whose
 // folder exists under another case is created there.
 std::ifstream openInput(const std::string& name, std::ios::openmode mode = std::ios::in);

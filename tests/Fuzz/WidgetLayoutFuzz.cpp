@@ -1,6 +1,7 @@
 // The widget layout reader: the bytes as a layout file, loaded into a fresh root, then saved,
 // loaded into another fresh root and saved again. A layout that loads must write what reads back
-// to the same bytes; one that does not load must leave the root without children.
+// to the same bytes, or be refused by the writer without a file; one that does not load must
+// leave the root without children.
 #include "FuzzTarget.h"
 
 #include "Base/Z3D_ExceptionBase.h"
@@ -58,7 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     if (load("layout.xml")) {
-        GUI::getController()->saveLayout("first.xml");
+        std::remove("first.xml");
+        try {
+            GUI::getController()->saveLayout("first.xml");
+        } catch (const ExceptionBase&) {
+            // The writer refuses what the reader would refuse (a tree too deep for it to read
+            // with the keys the writer adds): nothing may be written then.
+            if (std::ifstream("first.xml").good()) {
+                std::fprintf(stderr, "A refused save left a file behind\n");
+                std::abort();
+            }
+            GUI::Controller::destroyInstance();
+            return 0;
+        }
         if (!load("first.xml")) {
             std::fprintf(stderr, "The reader refuses what the writer wrote\n");
             std::abort();

@@ -27,6 +27,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace Zelk3D::TestSupport {
@@ -185,6 +186,54 @@ TEST_F(WidgetXml, ALayoutOfEveryKindSavedLoadedAndSavedAgainGivesTheSameBytes)
     EXPECT_EQ(readSplit->getPosition(), 0.25f);
     EXPECT_EQ(readSplit->getTop(), readSplit->getChild(0));
     EXPECT_EQ(readSplit->getBottom(), readSplit->getChild(1));
+}
+
+// What the reader would refuse is not written and leaves the old layout file: a tree nested
+// deeper than the reader reads ("Widget", then "Bounds" and "X" below it), or a value that is no
+// number. The deepest tree the reader takes saves and loads.
+TEST_F(WidgetXml, ALayoutTheReaderWouldRefuseIsNotSavedAndKeepsTheFile)
+{
+    const auto bytes = [](const char* name) {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    // The root is level 1; its deepest child here is level 998, the X of whose bounds is 1000.
+    Widget* deepest = root;
+    for (int level = 2; level <= 998; ++level) {
+        deepest = deepest->createWidget(pixelBounds(0, 0, 10, 10));
+    }
+    controller->saveLayout("layout.xml");
+    const std::string saved = bytes("layout.xml");
+    GUI::Controller::destroyInstance();
+    controller = GUI::getController();
+    root = controller->getRoot();
+    controller->loadLayout("layout.xml");
+    Widget* read = root;
+    int levels = 1;
+    for (; read->getChildCount() > 0; ++levels) {
+        read = read->getChild(0);
+    }
+    EXPECT_EQ(levels, 998);
+
+    read->createWidget(pixelBounds(0, 0, 10, 10));
+    try {
+        controller->saveLayout("layout.xml");
+        ADD_FAILURE() << "no exception";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ(e.message(),
+                  "Unable to save .../Widget/Widget/Bounds at level 1000: element 'X' would nest deeper than 1000 levels");
+    }
+    EXPECT_EQ(bytes("layout.xml"), saved);
+
+    // Written before the children, so refused first.
+    root->getChild(0)->setOpacity(std::numeric_limits<float>::quiet_NaN());
+    try {
+        controller->saveLayout("layout.xml");
+        ADD_FAILURE() << "no exception";
+    } catch (const GeneralException& e) {
+        EXPECT_EQ(e.message(), "Unable to save Widget/Widget: Opacity is not a finite number (nan)");
+    }
+    EXPECT_EQ(bytes("layout.xml"), saved);
 }
 
 TEST_F(WidgetXml, LayoutWithoutARootElementChangesNothing)

@@ -62,7 +62,7 @@ TEST(ProgramEndings, FailuresExitOneWithTheirMessageLastInTheLogAndOnStandardErr
     const std::vector<Failure> failures = {
         {"no config.xml", {"config.xml"}, nullptr,
          "[CORE] Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '", false,
-         "': unable to read config.xml"},
+         "': unable to read config.xml (No such file or directory)"},
         {"no show track", {"oggs/velmora.ogg", "demo.xml"}, kEmptyTimeline,
          "[CORE] Exception 'Unable to open file ./oggs/velmora.ogg' occurred in file '", true},
         {"no lyric lines", {"lyrics.txt", "demo.xml"}, kEmptyTimeline,

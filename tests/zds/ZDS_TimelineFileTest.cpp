@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace Zelk3D {
@@ -359,18 +361,45 @@ TEST_F(TimelineFile, LoadingTwiceAppendsLayersAndReplacesBindings)
     EXPECT_EQ(manager.getSpectrumBinding(0), floatParam(flare(), "Glow")->getSpectrumBinding());
 }
 
-TEST_F(TimelineFile, AnUnknownInterpolationTypeFailsTheSave)
+TEST_F(TimelineFile, AnUnknownInterpolationTypeOrATimeThatIsNoNumberFailsTheSaveAndKeepsTheFile)
 {
-    EffectLayer* layer = manager.createLayer("L");
-    layer->createSubLayer("S")->addFloatInterpolation(nullptr, 0, 1, 0, 1)->setType(7);
-    try {
-        manager.save("bad.xml");
-        FAIL() << "no exception";
-    } catch (const GeneralException& e) {
-        const int line = TestSupport::sourceLine("src/zds/ZDS_EffectLayer.cpp", "\"Unknown interpolation\"");
-        EXPECT_EQ(e.message(), "Exception 'Unknown interpolation' occurred in file 'src/zds/ZDS_EffectLayer.cpp' line:" +
-                                   std::to_string(line));
-        EXPECT_EQ(e.code(), -1);
+    manager.createLayer("Old")->addEvent(&flare(), 0, 1);
+    manager.save("bad.xml");
+    std::ifstream before("bad.xml", std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    clearTimeline();
+
+    const int line = TestSupport::sourceLine("src/zds/ZDS_EffectLayer.cpp", "\"Unknown interpolation\"");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct Case
+    {
+        std::function<void(EffectLayer&)> build;
+        std::string message;
+    } cases[] = {
+        {[](EffectLayer& layer) { layer.createSubLayer("S")->addFloatInterpolation(nullptr, 0, 1, 0, 1)->setType(7); },
+         "Exception 'Unknown interpolation' occurred in file 'src/zds/ZDS_EffectLayer.cpp' line:" +
+             std::to_string(line)},
+        {[&](EffectLayer& layer) { layer.addEvent(&flare(), nan, 1); },
+         "Unable to save Layer \"L\"/Event: StartTime is not a finite number (nan)"},
+        {[&](EffectLayer& layer) {
+             layer.createSubLayer("S")->addFloatInterpolation(floatParam(flare(), "Glow"), 0, 1, -inf, 1);
+         },
+         "Unable to save SubLayer \"S\"/Interpolation: StartValue is not a finite number (-inf)"},
+    };
+    for (const Case& c : cases) {
+        c.build(*manager.createLayer("L"));
+        try {
+            manager.save("bad.xml");
+            ADD_FAILURE() << "no exception: " << c.message;
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.code(), -1);
+        }
+        std::ifstream after("bad.xml", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), kept)
+            << c.message;
+        clearTimeline();
     }
 }
 
@@ -382,7 +411,7 @@ TEST_F(TimelineFile, UnreadableAndUnwritableFilesChangeNothing)
         FAIL() << "no exception";
     } catch (const GeneralException& e) {
         EXPECT_EQ(e.message(), "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" +
-                                   serialization + "': unable to read missing.xml");
+                                   serialization + "': unable to read missing.xml (No such file or directory)");
     }
     manager.createLayer("Kept");
     try {

@@ -8,6 +8,8 @@
 #include "Common/Texture/Z3D_Texture.h"
 #include "Common/Texture/Z3D_TextureManager.h"
 
+#include <iterator>
+
 namespace Zelk3D {
 
 namespace {
@@ -27,7 +29,7 @@ const MapKey kMapKeys[] = {
 };
 
 const char* const kDepthBufferModes[] = {"On", "ReadOnly", "Off"};
-const char* const kBlendModes[] = {"Replace", "Add", "Mul"};
+const char* const kBlendModes[] = {"Replace", "Add", "Mul", "AlphaMul"};
 const char* const kCullModes[] = {"ACW", "CW", "None"};
 
 // The index of the text in the table, or the fallback.
@@ -175,7 +177,7 @@ void Material::serialize(Serializer& s)
     if (m_depthBufferMode >= 0 && m_depthBufferMode < 3) {
         s.attribute("DepthBufferMode", kDepthBufferModes[m_depthBufferMode]);
     }
-    if (m_blendMode >= 0 && m_blendMode < 3) {
+    if (m_blendMode >= 0 && m_blendMode < static_cast<int>(std::size(kBlendModes))) {
         s.attribute("BlendMode", kBlendModes[m_blendMode]);
     }
     if (m_cullMode >= 0 && m_cullMode < 3) {

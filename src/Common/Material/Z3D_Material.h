@@ -42,6 +42,8 @@ enum BlendMode : std::int32_t {
     BLENDMODE_REPLACE = 0,
     BLENDMODE_ADD = 1,
     BLENDMODE_MUL = 2,
+    // Offered by the material panel as "Alpha Multiply".
+    BLENDMODE_ALPHAMUL = 3,
 };
 
 // Bit numbers for setFlag and their masks for testFlags.

@@ -8,6 +8,7 @@
 #include "Common/Math/Z3D_Vector.h"
 #include "Common/Xml/Z3D_XMLDocument.h"
 #include "Common/Xml/Z3D_XMLParser.h"
+#include "Platform/FilePath.h"
 
 #include <cmath>
 #include <vector>
@@ -28,28 +29,62 @@ std::istringstream classicInput(const std::string& text)
 }
 
 // Whatever follows the value may only be whitespace.
-void requireOnlyWhitespaceLeft(std::istringstream& stream)
+bool onlyWhitespaceLeft(std::istringstream& stream)
 {
-    bool ok = !stream.fail();
-    if (ok) {
-        stream >> std::ws;
-        ok = stream.eof();
+    if (stream.fail()) {
+        return false;
     }
-    enforce(ok, CONVERSION_FAILED);
+    stream >> std::ws;
+    return stream.eof();
 }
 
 template <class T>
-void numberFromString(const std::string& text, T& out)
+bool convertNumber(const std::string& text, T& out)
 {
     if constexpr (std::is_unsigned_v<T>) {
         // The stream would wrap "-1" around to the largest value.
-        enforce(text.empty() || text[0] != '-', CONVERSION_FAILED);
+        if (!text.empty() && text[0] == '-') {
+            return false;
+        }
     }
     std::istringstream stream = classicInput(text);
     T value{};
     stream >> value;
-    requireOnlyWhitespaceLeft(stream);
+    if (!onlyWhitespaceLeft(stream)) {
+        return false;
+    }
     out = value;
+    return true;
+}
+
+// The conversions of fromString, answering false where fromString throws.
+bool convert(const std::string& text, int& out) { return convertNumber(text, out); }
+bool convert(const std::string& text, unsigned short& out) { return convertNumber(text, out); }
+bool convert(const std::string& text, unsigned int& out) { return convertNumber(text, out); }
+bool convert(const std::string& text, float& out) { return convertNumber(text, out); }
+
+bool convert(const std::string& text, char& out)
+{
+    std::istringstream stream = classicInput(text);
+    char value = 0;
+    stream.get(value);
+    if (!onlyWhitespaceLeft(stream)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool convert(const std::string& text, bool& out)
+{
+    fromString(text, out);
+    return true;
+}
+
+bool convert(const std::string& text, std::string& out)
+{
+    out = text;
+    return true;
 }
 
 }  // namespace
@@ -75,19 +110,11 @@ std::string floatToString(float value)
     }
 }
 
-void fromString(const std::string& text, int& out) { numberFromString(text, out); }
-void fromString(const std::string& text, unsigned short& out) { numberFromString(text, out); }
-void fromString(const std::string& text, unsigned int& out) { numberFromString(text, out); }
-void fromString(const std::string& text, float& out) { numberFromString(text, out); }
-
-void fromString(const std::string& text, char& out)
-{
-    std::istringstream stream = classicInput(text);
-    char value = 0;
-    stream.get(value);
-    requireOnlyWhitespaceLeft(stream);
-    out = value;
-}
+void fromString(const std::string& text, int& out) { enforce(convert(text, out), CONVERSION_FAILED); }
+void fromString(const std::string& text, unsigned short& out) { enforce(convert(text, out), CONVERSION_FAILED); }
+void fromString(const std::string& text, unsigned int& out) { enforce(convert(text, out), CONVERSION_FAILED); }
+void fromString(const std::string& text, float& out) { enforce(convert(text, out), CONVERSION_FAILED); }
+void fromString(const std::string& text, char& out) { enforce(convert(text, out), CONVERSION_FAILED); }
 
 void fromString(const std::string& text, bool& out)
 {
@@ -118,6 +145,42 @@ XMLAttribute* ElementStack::findAttribute(const std::string& name) const
     return current()->findAttribute(name);
 }
 
+std::string ElementStack::describePosition() const
+{
+    const std::size_t size = m_elementStack.size();
+    std::size_t named = size;
+    for (std::size_t i = size; i-- > 0;) {
+        if (m_elementStack[i]->findAttribute("Name") != nullptr) {
+            named = i;
+            break;
+        }
+    }
+    std::string text;
+    std::size_t first = 0;
+    if (named < size) {
+        text = m_elementStack[named]->getName() + " \"" + m_elementStack[named]->findAttribute("Name")->getValue() + "\"";
+        first = named + 1;
+    }
+    // A long run of unnamed elements (a deep tree) shows its last few and the level, counted
+    // from 1 at the top element as the reader's depth limit counts it.
+    constexpr std::size_t SHOWN = 3;
+    const bool elided = size - first > SHOWN;
+    if (elided) {
+        text += text.empty() ? "..." : "/...";
+        first = size - SHOWN;
+    }
+    for (std::size_t i = first; i < size; ++i) {
+        if (!text.empty()) {
+            text += "/";
+        }
+        text += m_elementStack[i]->getName();
+    }
+    if (elided) {
+        text += " at level " + std::to_string(size);
+    }
+    return text;
+}
+
 bool ElementStack::leave()
 {
     if (m_elementStack.empty()) {
@@ -140,6 +203,11 @@ Serializer::~Serializer() = default;
 
 void Serializer::beginElement(const std::string& name)
 {
+    if (m_elementStack.size() >= XMLParser::MAX_DEPTH) {
+        throw GeneralException("Unable to save " + describePosition() + ": element '" + name + "' would nest deeper than " +
+                                   std::to_string(XMLParser::MAX_DEPTH) + " levels",
+                               -1);
+    }
     XMLElement* element = m_elementStack.empty() ? m_document->addElement(name) : current()->addElement(name);
     m_elementStack.push_back(element);
 }
@@ -176,9 +244,20 @@ void Serializer::attribute(const std::string& name, unsigned int value)
     current()->addAttribute(name, toString(value));
 }
 
+void Serializer::refuseUnlessFinite(const std::string& name, float value) const
+{
+    if (!std::isfinite(value)) {
+        throw GeneralException("Unable to save " + describePosition() + ": " + name + " is not a finite number (" +
+                                   toString(value) + ")",
+                               -1);
+    }
+}
+
 void Serializer::attribute(const std::string& name, float value)
 {
-    current()->addAttribute(name, floatToString(value));
+    XMLElement* element = current();
+    refuseUnlessFinite(name, value);
+    element->addAttribute(name, floatToString(value));
 }
 
 void Serializer::writeValue(const std::string& name, const std::string& value)
@@ -192,6 +271,7 @@ void Serializer::writeValue(const std::string& name, bool value) { writeValue(na
 void Serializer::writeValue(const std::string& name, const char* value) { writeValue(name, std::string(value)); }
 void Serializer::writeValue(const std::string& name, float value)
 {
+    refuseUnlessFinite(name, value);
     // Element text is read as a run of name characters, which "+" is not: "1e+30" is written
     // "1e30", which reads back the same.
     std::string text = floatToString(value);
@@ -287,18 +367,34 @@ void Serializer::flush()
 
 Deserializer::Deserializer(std::istream& stream) : Deserializer(stream, std::string()) {}
 
-Deserializer::Deserializer(std::istream& stream, const std::string& sourceName) : m_parser(new XMLParser())
+Deserializer::Deserializer(std::istream& stream, const std::string& sourceName)
+    : m_parser(new XMLParser()), m_sourceName(sourceName)
 {
-    if (!sourceName.empty() && !stream.good()) {
-        // The enforcement's own text, then the file it could not read.
+    // The enforcement's own text, then the file it could not read and, where the system says,
+    // why.
+    const auto unreadable = [&sourceName](int line) {
+        const std::string reason = Platform::readFailureReason(sourceName);
         const std::string text =
-            "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" __FILE__ "': unable to read ";
-        throw GeneralException(text + sourceName, __LINE__);
+            "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" __FILE__
+            "': unable to read " +
+            sourceName + (reason.empty() ? std::string() : " (" + reason + ")");
+        return GeneralException(text, line);
+    };
+    if (!sourceName.empty() && !stream.good()) {
+        throw unreadable(__LINE__);
     }
     Z3D_ENFORCE(stream.good(), "Invalid input stream state");
     m_parser->setInputStream(&stream);
     m_parser->setSourceName(sourceName);
-    m_document = m_parser->parse();
+    if (sourceName.empty()) {
+        m_document = m_parser->parse();
+        return;
+    }
+    try {
+        m_document = m_parser->parse();
+    } catch (const std::ios_base::failure&) {
+        throw unreadable(__LINE__);  // a folder opens as a stream and fails at its first read
+    }
 }
 
 Deserializer::~Deserializer() = default;
@@ -328,13 +424,27 @@ bool Deserializer::hasElement(const std::string& name)
 }
 
 template <class T>
+void Deserializer::convertText(const std::string& text, T& out, const std::string& key)
+{
+    if (m_sourceName.empty()) {
+        fromString(text, out);
+    } else if (!convert(text, out)) {
+        const std::string what = key.empty() ? "value \"" + text + "\"" : "attribute " + key + "=\"" + text + "\"";
+        throw GeneralException("General exception (" + m_sourceName + ", element " + describePosition() + ", " +
+                                   what + ")",
+                               CONVERSION_FAILED);
+    }
+}
+
+template <class T>
 bool Deserializer::readAttribute(const std::string& name, T& out)
 {
     const XMLAttribute* attribute = findAttribute(name);
     if (attribute == nullptr) {
         return false;
     }
-    fromString(attribute->getValue(), out);
+    const std::string text = attribute->getValue();
+    convertText(text, out, name);
     return true;
 }
 
@@ -384,33 +494,29 @@ bool Deserializer::attribute(const std::string& name, float& out, float defaultV
     return true;
 }
 
-namespace {
-
 template <class T>
-bool readFirstValue(Deserializer& reader, const std::string& name, T& out)
+bool Deserializer::readFirstValue(const std::string& name, T& out)
 {
-    if (!reader.enter(name)) {
+    if (!enter(name)) {
         return false;
     }
-    const XMLElement* element = reader.current();
+    const XMLElement* element = current();
     // An empty text is read back as an element without values.
     const std::string text = element->getNumValues() > 0 ? element->getValue(0) : std::string();
     try {
-        fromString(text, out);
+        convertText(text, out, std::string());
     } catch (...) {
-        reader.leave();
+        leave();
         throw;
     }
-    reader.leave();
+    leave();
     return true;
 }
 
-}  // namespace
-
-bool Deserializer::readValue(const std::string& name, bool& out) { return readFirstValue(*this, name, out); }
-bool Deserializer::readValue(const std::string& name, std::string& out) { return readFirstValue(*this, name, out); }
-bool Deserializer::readValue(const std::string& name, float& out) { return readFirstValue(*this, name, out); }
-bool Deserializer::readValue(const std::string& name, unsigned int& out) { return readFirstValue(*this, name, out); }
+bool Deserializer::readValue(const std::string& name, bool& out) { return readFirstValue(name, out); }
+bool Deserializer::readValue(const std::string& name, std::string& out) { return readFirstValue(name, out); }
+bool Deserializer::readValue(const std::string& name, float& out) { return readFirstValue(name, out); }
+bool Deserializer::readValue(const std::string& name, unsigned int& out) { return readFirstValue(name, out); }
 
 namespace {
 

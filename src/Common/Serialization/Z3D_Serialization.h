@@ -44,7 +44,8 @@ std::string toString(const T& value)
 
 // A float in the fewest significant digits (6 to 9) that read back to the same bits: values
 // that need no more than the stream's default 6 keep their default form ("0.2", "1e+30").
-// Infinities and NaN have no form that reads back and are written as the stream writes them.
+// Infinities and NaN have no form that reads back and are written as the stream writes them
+// (the Serializer refuses them).
 std::string floatToString(float value);
 
 // Strict text to value: the number must start at the first character and only whitespace may
@@ -89,6 +90,11 @@ public:
 
     const SharedPtr<XMLDocument>& getDocument() const { return m_document; }
 
+    // Where the current element is, for messages: from the innermost element that carries a
+    // "Name" attribute (shown with it) down to the current one, as in Node "Box"/Position; of a
+    // long run of unnamed elements only the last few and the current element's level.
+    std::string describePosition() const;
+
 protected:
     std::deque<XMLElement*> m_elementStack;
     SharedPtr<XMLDocument> m_document;
@@ -103,7 +109,8 @@ public:
     virtual ~Serializer();
 
     // Opens a child of the current element (a top-level element with an empty stack); close
-    // it with leave().
+    // it with leave(). An element the reader would refuse for its depth (deeper than
+    // XMLParser::MAX_DEPTH) throws GeneralException "Unable to save ..." naming it.
     void beginElement(const std::string& name);
 
     void attribute(const std::string& name, bool value);
@@ -113,6 +120,9 @@ public:
     void attribute(const std::string& name, int value);
     void attribute(const std::string& name, unsigned short value);
     void attribute(const std::string& name, unsigned int value);
+    // A float that is no finite number has no text the reader takes: it throws GeneralException
+    // "Unable to save <position>: <name> is not a finite number (<text>)", here and in every
+    // float writer below, so that a save is refused before its document is written.
     void attribute(const std::string& name, float value);
 
     // One child element holding the value as its only text.
@@ -156,6 +166,8 @@ public:
     Scene* getScene() const { return m_scene; }
 
 private:
+    void refuseUnlessFinite(const std::string& name, float value) const;
+
     ScopedPtr<XMLParser> m_parser;
     Scene* m_scene = nullptr;
 };
@@ -168,7 +180,10 @@ public:
     // The stream must be good ("Invalid input stream state" otherwise); parse errors leave here.
     explicit Deserializer(std::istream& stream);
     // The same for a stream read from the named file: both failures then name it (parse errors
-    // with the line as well).
+    // with the line as well, a file that cannot be read with the reason the system gives).
+    // A value of such a file that does not convert fails with "General exception" (code 22)
+    // followed by the file, the element and the text, as in
+    // "General exception (scene.xml, element Node "Box"/Position, attribute X="nan")".
     Deserializer(std::istream& stream, const std::string& sourceName);
     virtual ~Deserializer();
 
@@ -229,8 +244,15 @@ public:
 private:
     template <class T>
     bool readAttribute(const std::string& name, T& out);
+    template <class T>
+    bool readFirstValue(const std::string& name, T& out);
+    // Converts the text of the attribute called key (an empty key: of the current element's
+    // value), failing as the constructor's comment says.
+    template <class T>
+    void convertText(const std::string& text, T& out, const std::string& key);
 
     ScopedPtr<XMLParser> m_parser;
+    std::string m_sourceName;
     Scene* m_scene = nullptr;
 };
 

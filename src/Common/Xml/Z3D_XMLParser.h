@@ -35,7 +35,7 @@ public:
     SharedPtr<XMLDocument> parse();
 
     // Elements nest at most this deep: far above any content, far below what the reader's
-    // recursion (one call per level) can take on the stack.
+    // recursion (one call per level) can take on the stack. The Serializer writes no deeper.
     static constexpr std::size_t MAX_DEPTH = 1000;
 
     // Writes the document to the output stream, two blanks of indentation per level. Attribute

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -133,16 +134,47 @@ TEST(Config, MalformedFilesFail)
         loaded("<Config BackBufferCount=\"two\"/>", config);
         ADD_FAILURE() << "no exception";
     } catch (const GeneralException& e) {
-        EXPECT_EQ(e.message(), "General exception");
+        EXPECT_EQ(e.message(), "General exception (config.xml, element Config, attribute BackBufferCount=\"two\")");
         EXPECT_EQ(e.code(), 22);
     }
-    try {
-        config.load("absent.xml");
-        ADD_FAILURE() << "no exception";
-    } catch (const GeneralException& e) {
-        EXPECT_NE(e.message().find("failed with message 'Invalid input stream state'"), std::string::npos)
-            << e.message();
+}
+
+// A file that cannot be read names itself and the reason the system gives.
+TEST(Config, AFileThatCannotBeReadSaysWhy)
+{
+    TestSupport::TemporaryWorkingFolder folder;
+    std::filesystem::create_directories("folder.xml");
+    std::ofstream("locked.xml") << "<Config/>";
+    std::filesystem::permissions("locked.xml", std::filesystem::perms::none);
+    const struct Case
+    {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"absent.xml", "No such file or directory"},
+        {"folder.xml", "Is a directory"},
+        {"locked.xml", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (std::string(c.file) == "locked.xml" && std::ifstream(c.file).good()) {
+            // The last row: the rows before it have run and count.
+            std::filesystem::permissions("locked.xml", std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "this user reads files whatever their permissions (root): no file is unreadable";
+        }
+        Config config;
+        try {
+            config.load(c.file);
+            ADD_FAILURE() << "no exception";
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(0u, e.message().find("Enforcement 'stream.good()' failed with message 'Invalid input stream state'"))
+                << e.message();
+            const std::string end = std::string("': unable to read ") + c.file + " (" + c.reason + ")";
+            ASSERT_GE(e.message().size(), end.size());
+            EXPECT_EQ(e.message().substr(e.message().size() - end.size()), end);
+        }
     }
+    std::filesystem::permissions("locked.xml", std::filesystem::perms::owner_all);
 }
 
 TEST(Config, WritesDepth32AndReadsBackWhatItWrote)

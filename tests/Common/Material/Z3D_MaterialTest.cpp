@@ -1,5 +1,6 @@
 // Materials, texture layers and the material manager: defaults, variables, the XML form in key
 // order with its fallbacks, material files and folders.
+#include "Base/Z3D_Exceptions.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
 #include "Common/Serialization/Z3D_Serialization.h"
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <regex>
 
 namespace Zelk3D {
@@ -146,6 +149,51 @@ TEST_F(MaterialTest, RoundTripKeepsWrittenFields)
     EXPECT_EQ(copy.getDepthBufferMode(), DEPTHBUFFERMODE_READONLY);
     EXPECT_EQ(copy.getBlendMode(), BLENDMODE_ADD);
     EXPECT_EQ(copy.getCullMode(), CULLMODE_NONE);
+
+    // Every blend mode the material panel offers has a text and comes back.
+    const struct BlendCase
+    {
+        BlendMode mode;
+        const char* text;
+    } blends[] = {
+        {BLENDMODE_REPLACE, "Replace"},
+        {BLENDMODE_ADD, "Add"},
+        {BLENDMODE_MUL, "Mul"},
+        {BLENDMODE_ALPHAMUL, "AlphaMul"},
+    };
+    for (const BlendCase& c : blends) {
+        m.setBlendMode(c.mode);
+        const std::string text = write("Material", m);
+        EXPECT_EQ(attributeOf(text, "BlendMode"), c.text);
+        Material back("Back");
+        back.setBlendMode(c.mode == BLENDMODE_ADD ? BLENDMODE_MUL : BLENDMODE_ADD);
+        read(text, "Material", back);
+        EXPECT_EQ(back.getBlendMode(), c.mode) << c.text;
+    }
+
+    // A value that is no finite number is refused, naming the material and the field.
+    const struct RefusedCase
+    {
+        std::function<void(Material&)> spoil;
+        std::string message;
+    } refused[] = {
+        {[](Material& x) { x.setShininess(std::numeric_limits<float>::infinity()); },
+         "Unable to save Material \"Source\": Shininess is not a finite number (inf)"},
+        {[](Material& x) { x.setDiffuseColor(0, std::nanf(""), 0, 1); },
+         "Unable to save Material \"Source\"/DiffuseColor: G is not a finite number (nan)"},
+        {[](Material& x) { x.setBumpTexMatrix(Vector4(1, 0, 0, -std::numeric_limits<float>::infinity()), Vector4()); },
+         "Unable to save Material \"Source\"/BumpTexMatrixS: W is not a finite number (-inf)"},
+    };
+    for (const RefusedCase& c : refused) {
+        Material spoilt("Source");
+        c.spoil(spoilt);
+        try {
+            write("Material", spoilt);
+            ADD_FAILURE() << "no exception: " << c.message;
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
 }
 
 TEST_F(MaterialTest, ReadingFallsBackOnAbsentAndUnknownTexts)
@@ -163,6 +211,7 @@ TEST_F(MaterialTest, ReadingFallsBackOnAbsentAndUnknownTexts)
          CULLMODE_CW},
         {" CullMode=\"ACW\" BlendMode=\"Mul\" DepthBufferMode=\"Off\"", DEPTHBUFFERMODE_OFF, BLENDMODE_MUL,
          CULLMODE_ACW},
+        {" BlendMode=\"alphamul\"", DEPTHBUFFERMODE_ON, BLENDMODE_REPLACE, CULLMODE_CW},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);

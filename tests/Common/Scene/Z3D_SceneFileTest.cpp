@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <typeinfo>
 
 using namespace Zelk3D;
@@ -424,6 +425,69 @@ TEST_F(SceneFile, ASceneOfEveryNodeKindSavesAsTheGoldenFilesAndComesBackWhole)
     fs::create_directories("second");
     loaded->saveXML("second/demo.xml");
     EXPECT_EQ(first, filesIn("second"));
+
+    // A value the reader would refuse (no finite number) is refused before the save replaces
+    // anything, naming the node or material and the field; the saved files stay as they were.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct Case
+    {
+        std::function<void(Scene&)> spoil;
+        std::string message;
+    } cases[] = {
+        {[&](Scene& s) { s.findNode("Dummy")->setPosition(nan, 0, 0); },
+         "Unable to save Node \"Dummy\"/Position: X is not a finite number (nan)"},
+        {[&](Scene& s) { s.findNode("Tri")->setRotation(0, inf, 0); },
+         "Unable to save Node \"Tri\"/Rotation: Y is not a finite number (inf)"},
+        {[&](Scene& s) { s.findNode("Parts")->setScale(1, 1, -inf); },
+         "Unable to save Node \"Parts\"/Scale: Z is not a finite number (-inf)"},
+        {[&](Scene& s) { staticPtrCast<Camera>(s.findNode("Eye"))->setFarPlane(inf); },
+         "Unable to save Node \"Eye\": FarPlane is not a finite number (inf)"},
+        {[&](Scene& s) { staticPtrCast<PointLight>(s.findNode("Bulb"))->setRange(nan); },
+         "Unable to save Node \"Bulb\": Range is not a finite number (nan)"},
+        {[&](Scene& s) { staticPtrCast<ParticleSystem>(s.findNode("Sparks"))->setGravity(-inf); },
+         "Unable to save Node \"Sparks\": Gravity is not a finite number (-inf)"},
+        {[&](Scene& s) { s.getMaterialManager()->lookup("Metal")->setShininess(nan); },
+         "Unable to save Material \"Metal\": Shininess is not a finite number (nan)"},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<Scene> spoilt = Scene::load("second/demo.xml");
+        c.spoil(*spoilt);
+        EXPECT_EQ(c.message, catchException<GeneralException>([&] { spoilt->saveXML("second/demo.xml"); }).message());
+        EXPECT_EQ(first, filesIn("second")) << c.message;
+    }
+
+    // A file holding such a text fails to load naming the file, the element and the text.
+    std::string text = first.at("demo.xml");
+    const std::string position = "<Position X=\"1234.5677\"";
+    ASSERT_NE(std::string::npos, text.find(position)) << text;
+    text.replace(text.find(position), position.size(), "<Position X=\"nan\"");
+    std::ofstream("second/demo.xml", std::ios::binary) << text;
+    EXPECT_EQ("General exception (second/demo.xml, element Node \"Dummy\"/Position, attribute X=\"nan\")",
+              catchException<GeneralException>([] { Scene::load("second/demo.xml"); }).message());
+}
+
+// The writer refuses a tree nested deeper than the reader reads, naming the element, before
+// anything is replaced; the deepest tree the reader takes saves and loads.
+TEST_F(SceneFile, NodesNestedAsDeepAsTheReaderReadsSaveAndDeeperOnesAreRefused)
+{
+    SharedPtr<Scene> scene = Scene::create("Deep");
+    // "Scene" and "Root" are the first two levels, each node one more, its "Position" another.
+    Node* parent = scene->root();
+    for (int i = 1; i <= 997; ++i) {
+        parent = parent->addNode(scene->createNode(NODETYPE_DUMMY, "n" + std::to_string(i))).get();
+    }
+    scene->saveXML("deep.xml");
+    const std::string saved = bytesOf("deep.xml");
+    SharedPtr<Scene> loaded = Scene::load("deep.xml");
+    ASSERT_TRUE(loaded->findNode("n997").isValid());
+    EXPECT_EQ(0, loaded->findNode("n997")->getNumChildren());
+
+    parent->addNode(scene->createNode(NODETYPE_DUMMY, "n998"));
+    EXPECT_EQ("Unable to save Node \"n998\": element 'Position' would nest deeper than 1000 levels",
+              catchException<GeneralException>([&] { scene->saveXML("deep.xml"); }).message());
+    EXPECT_EQ(saved, bytesOf("deep.xml"));
+    EXPECT_EQ(std::vector<std::string>{"deep.xml"}, folderEntries("."));
 }
 
 TEST_F(SceneFile, FilesWrittenBeforeSurfaceFilesWereRecordedStillLoad)
@@ -504,7 +568,8 @@ TEST_F(SceneFile, AFileThatDoesNotOpenOrParseThrowsNamingItAndIsNotCached)
     } cases[] = {
         {"missing scene", [&] { manager.loadScene(".\\scenes\\missing.xml"); },
          "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file "
-         "'src/Common/Serialization/Z3D_Serialization.cpp': unable to read .\\scenes\\missing.xml"},
+         "'src/Common/Serialization/Z3D_Serialization.cpp': unable to read .\\scenes\\missing.xml (No such file or "
+         "directory)"},
         {"broken scene", [&] { manager.loadScene("broken.xml"); },
          "Parse error: Element tag 'Scene' does not match with tag 'Root'. (broken.xml, line 3)"},
         {"broken material file", [&] { scene->getMaterialManager()->getMaterial("brokenMtl.xml"); },

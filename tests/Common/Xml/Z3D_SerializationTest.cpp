@@ -7,15 +7,19 @@
 #include "Common/Math/Z3D_Vector.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Xml/Z3D_XMLDocument.h"
+#include "Common/Xml/Z3D_XMLParser.h"
 #include "Platform/FilePath.h"
 #include "Z3D_XMLTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,18 +182,166 @@ TEST(Serialization, StreamsThatAreNotGoodAreRefused)
 TEST(Deserializer, ReadingANamedFileNamesItInBothFailures)
 {
     const std::string file = "src/Common/Serialization/Z3D_Serialization.cpp";
-    const int line = TestSupport::sourceLine(file, "text + sourceName, __LINE__");
-    if (line == 0) {
+    const int line = TestSupport::sourceLine(file, "throw unreadable(__LINE__);");
+    const int folderLine = TestSupport::sourceLine(file, "throw unreadable(__LINE__);  // a folder");
+    if (line == 0 || folderLine == 0) {
         GTEST_SKIP() << "ZELK_SOURCE_DIR not set";
     }
+    const std::string unreadable =
+        "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" + file +
+        "': unable to read ";
     std::ifstream missing = Platform::openInput("missing.xml");
     expectGeneralException([&] { Deserializer d(missing, "missing.xml"); },
-                           "Enforcement 'stream.good()' failed with message 'Invalid input stream state' in file '" +
-                               file + "': unable to read missing.xml",
-                           line);
+                           unreadable + "missing.xml (No such file or directory)", line);
+    // A folder opens as a stream; its first read fails.
+    std::filesystem::create_directories("folder.xml");
+    std::ifstream folder = Platform::openInput("folder.xml");
+    expectGeneralException([&] { Deserializer d(folder, "folder.xml"); }, unreadable + "folder.xml (Is a directory)",
+                           folderLine);
+    std::filesystem::remove("folder.xml");
     std::istringstream broken("<Pass>\n  <Stage>\n</Pass>\n");
     expectGeneralException([&] { Deserializer d(broken, "passes.xml"); },
                            "Parse error: Element tag 'Pass' does not match with tag 'Stage'. (passes.xml, line 3)", -1);
+}
+
+// What the reader would refuse is never written: a float that is no finite number has no text
+// that reads back, and the refusal names the element it stands in and the key.
+TEST(Serializer, ValuesThatAreNoFiniteNumberAreRefusedNamingWhereTheyStand)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct Case
+    {
+        std::function<void(Serializer&)> write;
+        std::string message;
+    } cases[] = {
+        {[&](Serializer& s) { s.attribute("Range", nan); }, "Unable to save Light \"Lamp\": Range is not a finite number (nan)"},
+        {[&](Serializer& s) { s.writeValue("Shininess", -inf); },
+         "Unable to save Light \"Lamp\": Shininess is not a finite number (-inf)"},
+        {[&](Serializer& s) { s.writeVector3("Position", Vector3(0, inf, 0)); },
+         "Unable to save Light \"Lamp\"/Position: Y is not a finite number (inf)"},
+        {[&](Serializer& s) { s.writeColor4("Diffuse", Color4(1, 1, 1, nan)); },
+         "Unable to save Light \"Lamp\"/Diffuse: A is not a finite number (nan)"},
+        {[&](Serializer& s) {
+             Matrix4f m;
+             m[2][3] = -nan;
+             s.writeMatrix4("Transform", m);
+         },
+         "Unable to save Light \"Lamp\"/Transform: M23 is not a finite number (-nan)"},
+        // Below the named element, the elements down to the value.
+        {[&](Serializer& s) {
+             s.beginElement("Plane");
+             s.writeVector3("Normal", Vector3(inf, 0, 0));
+         },
+         "Unable to save Light \"Lamp\"/Plane/Normal: X is not a finite number (inf)"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        Serializer s(out);
+        s.beginElement("Scene");
+        s.beginElement("Light");
+        s.attribute("Name", "Lamp");
+        expectGeneralException([&] { c.write(s); }, c.message, -1);
+        EXPECT_EQ(out.str(), "") << c.message;
+    }
+
+    // Without a named element: the last names and the level of the innermost.
+    std::ostringstream out;
+    Serializer s(out);
+    for (const char* name : {"Timeline", "Layer", "Event", "Param"}) {
+        s.beginElement(name);
+    }
+    expectGeneralException([&] { s.attribute("StartValue", inf); },
+                           "Unable to save .../Layer/Event/Param at level 4: StartValue is not a finite number (inf)", -1);
+}
+
+// The writer refuses an element the reader would refuse for its depth, and writes (and the
+// reader reads) the deepest one it takes.
+TEST(Serializer, NestsNoDeeperThanTheReaderReads)
+{
+    std::ostringstream out;
+    Serializer s(out);
+    s.beginElement("Scene");
+    s.attribute("Name", "Deep");
+    for (std::size_t level = 2; level < XMLParser::MAX_DEPTH; ++level) {
+        s.beginElement("Node");
+    }
+    s.writeVector3("Position", Vector3(1, 2, 3));  // level 1000
+    s.beginElement("Node");
+    expectGeneralException([&] { s.writeVector3("Position", Vector3(1, 2, 3)); },
+                           "Unable to save Scene \"Deep\"/.../Node/Node/Node at level 1000: element 'Position' would "
+                           "nest deeper than 1000 levels",
+                           -1);
+    s.leave();
+    while (s.leave()) {
+    }
+    s.flush();
+
+    std::istringstream in(out.str());
+    Deserializer d(in, "deep.xml");
+    ASSERT_TRUE(d.enter("Scene"));
+    for (std::size_t level = 2; level < XMLParser::MAX_DEPTH; ++level) {
+        ASSERT_TRUE(d.enter("Node")) << level;
+    }
+    Vector3 position;
+    EXPECT_TRUE(d.readVector3("Position", position));
+    EXPECT_EQ(position, Vector3(1, 2, 3));
+}
+
+// A named file's value that does not convert names the file, the element and the text; an
+// unnamed stream keeps the bare text.
+TEST(Deserializer, ValuesOfANamedFileThatDoNotConvertNameTheFileTheElementAndTheText)
+{
+    const std::string xml = "<Scene Name=\"S\"><Root Name=\"R\"><Node Name=\"Box\">"
+                            "<Position X=\"nan\" Y=\"inf\" Z=\"1e39\"/><Size>-nan</Size><Count>-1</Count>"
+                            "<Plane><Normal X=\"2,5\"/></Plane></Node></Root></Scene>";
+    const struct Case
+    {
+        std::function<void(Deserializer&)> read;
+        std::string message;
+    } cases[] = {
+        {[](Deserializer& d) {
+             Vector3 v;
+             d.readVector3("Position", v);
+         },
+         "General exception (s.xml, element Node \"Box\"/Position, attribute X=\"nan\")"},
+        {[](Deserializer& d) {
+             ASSERT_TRUE(d.enter("Position"));
+             float y = 0;
+             d.attribute("Y", y);
+         },
+         "General exception (s.xml, element Node \"Box\"/Position, attribute Y=\"inf\")"},
+        {[](Deserializer& d) {
+             ASSERT_TRUE(d.enter("Position"));
+             float z = 0;
+             d.attribute("Z", z, 1.0f);
+         },
+         "General exception (s.xml, element Node \"Box\"/Position, attribute Z=\"1e39\")"},
+        {[](Deserializer& d) {
+             float size = 0;
+             d.readValue("Size", size);
+         },
+         "General exception (s.xml, element Node \"Box\"/Size, value \"-nan\")"},
+        {[](Deserializer& d) {
+             unsigned int count = 0;
+             d.readValue("Count", count);
+         },
+         "General exception (s.xml, element Node \"Box\"/Count, value \"-1\")"},
+        {[](Deserializer& d) {
+             ASSERT_TRUE(d.enter("Plane"));
+             Vector3 normal;
+             d.readVector3("Normal", normal);
+         },
+         "General exception (s.xml, element Node \"Box\"/Plane/Normal, attribute X=\"2,5\")"},
+    };
+    for (const Case& c : cases) {
+        for (const bool named : {true, false}) {
+            std::istringstream in(xml);
+            std::unique_ptr<Deserializer> d(named ? new Deserializer(in, "s.xml") : new Deserializer(in));
+            ASSERT_TRUE(d->enter("Scene") && d->enter("Root") && d->enter("Node"));
+            expectGeneralException([&] { c.read(*d); }, named ? c.message : "General exception", 22);
+        }
+    }
 }
 
 TEST(Deserializer, ParseErrorsLeaveTheConstructor)
