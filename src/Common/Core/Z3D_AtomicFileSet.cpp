@@ -97,12 +97,12 @@ void AtomicFileSet::commit()
         std::set<std::string> folders;
         std::vector<std::string> written = m_created;
         written.push_back(m_temporary);
-        for (const std::string& file : written) {
-            const std::string reason = Platform::syncFile(file);
-            if (!reason.empty()) {
-                throw GeneralException("Unable to write file: " + file + " (" + reason + ")", -1);
+        const std::vector<std::string> reasons = Platform::syncFiles(written);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (!reasons[i].empty()) {
+                throw GeneralException("Unable to write file: " + written[i] + " (" + reasons[i] + ")", -1);
             }
-            folders.insert(fs::path(file).parent_path().string());
+            folders.insert(fs::path(written[i]).parent_path().string());
         }
         for (const std::string& folder : folders) {
             const std::string reason = Platform::syncFolder(folder);
@@ -125,9 +125,13 @@ void AtomicFileSet::commit()
     stepDone("replaced " + m_target);
     // The old files go only once the rename that stops referring to them is on the disk.
     Platform::syncFolder(fs::path(m_target).parent_path().string());
-    for (const std::string& file : m_removals) {
-        removeQuietly(file);
-        stepDone("removed " + file);
+    if (stepObserver()) {
+        for (const std::string& file : m_removals) {
+            removeQuietly(file);
+            stepDone("removed " + file);
+        }
+    } else {
+        Platform::removeFiles(m_removals);
     }
     m_removals.clear();
 }
