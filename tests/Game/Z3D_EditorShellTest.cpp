@@ -802,16 +802,23 @@ TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
     const std::string materialBefore = readBytes("RedMtl");
     ASSERT_FALSE(sceneBefore.empty());
 
-    // The model's surface file cannot be replaced: a folder stands in its place.
-    fs::remove("EditScene.A1.surf");
-    fs::create_directory("EditScene.A1.surf");
+    // The scene file cannot be written once its surface files are: a folder holds its
+    // temporary's name.
+    const std::string surfaceBefore = readBytes("EditScene@A1.surf");
+    ASSERT_FALSE(surfaceBefore.empty());
+    fs::create_directories("EditScene.tmp/inside");
     selectRow("A");
     typeInto(nodes->getScaleEdit()->getField(0)->getEditBox(), "3");
+    staticPtrCast<Model>(scene->findNode("A1"))->surface()->vertices()[0] = Vector3(0.5f, 0.5f, 0.5f);
+    const std::size_t entries = std::distance(fs::directory_iterator("."), fs::directory_iterator());
     const std::size_t mark = logLineCount();
     nodes->getSaveButton()->activate();
     EXPECT_EQ(readBytes("EditScene"), sceneBefore);
-    EXPECT_FALSE(fs::exists("EditScene.tmp"));
+    EXPECT_EQ(readBytes("EditScene@A1.surf"), surfaceBefore);
+    EXPECT_EQ(entries, std::size_t(std::distance(fs::directory_iterator("."), fs::directory_iterator())))
+        << "no new surface file left behind";
     EXPECT_FALSE(logLinesSince(mark).empty());
+    fs::remove_all("EditScene.tmp");
 
     // The material's temporary cannot be opened either (a folder holds its name): the material
     // file stays as it was.

@@ -1,6 +1,7 @@
 // The system layer: the performance counter, sorted folder listing with Windows-style names,
-// the auto-reset event and the worker thread.
+// the auto-reset event, the worker thread, and syncing and removing files.
 #include "Platform/AutoResetEvent.h"
+#include "Platform/FileSync.h"
 #include "Platform/FolderListing.h"
 #include "Platform/SystemClock.h"
 #include "Platform/Thread.h"
@@ -46,6 +47,29 @@ TEST(FolderListing, MissingOrNonFolderGivesNothing)
     EXPECT_TRUE(listFolder("does-not-exist").empty());
     EXPECT_TRUE(listFolder("does-not-exist/deeper").empty());
     EXPECT_TRUE(listFolder("plain.txt").empty());
+}
+
+TEST(FileSync, EachFileSyncsOrSaysWhyAndListedFilesGo)
+{
+    fs::create_directories("Synced/folder");
+    std::vector<std::string> files;
+    for (int i = 0; i < 9; ++i) {
+        files.push_back("Synced/f" + std::to_string(i));
+        std::ofstream(files.back()) << i;
+    }
+    std::vector<std::string> expected(files.size());
+    files.push_back("Synced/missing");
+    expected.push_back("No such file or directory");
+    EXPECT_EQ(syncFiles(files), expected);
+    EXPECT_EQ(syncFile("Synced/f0"), "");
+    EXPECT_EQ(syncFolder("Synced"), "");
+    EXPECT_EQ(syncFolder(""), "") << "the working folder";
+    EXPECT_EQ(syncFolder("Synced/f0"), "Not a directory");
+
+    // Removed: every listed file (the missing one too, quietly); kept: the rest.
+    files.erase(files.begin());
+    removeFiles(files);
+    EXPECT_EQ(listFolder("Synced"), (std::vector<std::string>{"f0", "folder"}));
 }
 
 TEST(AutoResetEvent, OneSignalReleasesOneWaitAndResets)

@@ -3,6 +3,7 @@
 
 #include "Base/Z3D_Exceptions.h"
 #include "Platform/FilePath.h"
+#include "Platform/FileSync.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,22 +26,28 @@ std::string temporaryPathFor(const std::string& path)
     return Platform::resolvePath(path) + ".tmp";
 }
 
-std::string writeTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+void writeWholeFile(const std::string& file, const std::string& name,
+                    const std::function<void(std::ostream&)>& write)
 {
-    const std::string temporary = temporaryPathFor(path);
     try {
-        std::ofstream stream(temporary, std::ios::out | std::ios::binary | std::ios::trunc);
+        std::ofstream stream(file, std::ios::out | std::ios::binary | std::ios::trunc);
         write(stream);
         stream.flush();
         const bool written = stream.good();
         stream.close();
         if (!written || stream.fail()) {
-            throw GeneralException("Unable to write file: " + path, -1);
+            throw GeneralException("Unable to write file: " + name, -1);
         }
     } catch (...) {
-        removeQuietly(temporary);
+        removeQuietly(file);
         throw;
     }
+}
+
+std::string writeTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    const std::string temporary = temporaryPathFor(path);
+    writeWholeFile(temporary, path, write);
     return temporary;
 }
 
@@ -48,12 +55,19 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
 {
     const std::string target = Platform::resolvePath(path);
     const std::string temporary = writeTemporaryFile(path, write);
+    const std::string unsynced = Platform::syncFile(temporary);
+    if (!unsynced.empty()) {
+        removeQuietly(temporary);
+        throw GeneralException("Unable to write file: " + path + " (" + unsynced + ")", -1);
+    }
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {
         removeQuietly(temporary);
         throw GeneralException("Unable to replace file: " + path + " (" + error.message() + ")", -1);
     }
+    // The rename itself reaches the disk with the folder.
+    Platform::syncFolder(std::filesystem::path(target).parent_path().string());
 }
 
 }  // namespace Zelk3D

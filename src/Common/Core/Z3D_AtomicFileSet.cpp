@@ -1,12 +1,15 @@
-// The all-or-nothing save of several files.
+// The all-or-nothing save of several files: new files, one rename, then the old files go.
 #include "Common/Core/Z3D_AtomicFileSet.h"
 
 #include "Common/Core/Z3D_AtomicFile.h"
 
+#include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_Exceptions.h"
 #include "Platform/FilePath.h"
+#include "Platform/FileSync.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace Zelk3D {
@@ -15,84 +18,122 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::function<void(const std::string&)>& stepObserver()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+void stepDone(const std::string& step)
+{
+    if (stepObserver()) {
+        stepObserver()(step);
+    }
+}
+
 void removeQuietly(const std::string& path)
 {
     std::error_code ignored;
     fs::remove(path, ignored);
 }
 
-// A name beside the target that no file holds yet, for the target's old content.
-std::string backupPathFor(const std::string& target)
-{
-    std::string backup = target + ".old";
-    std::error_code ignored;
-    while (fs::exists(backup, ignored)) {
-        backup += ".old";
-    }
-    return backup;
-}
-
 }  // namespace
+
+void AtomicFileSet::setStepObserver(std::function<void(const std::string&)> observer)
+{
+    stepObserver() = std::move(observer);
+}
 
 AtomicFileSet::~AtomicFileSet()
 {
-    for (const Entry& entry : m_entries) {
-        removeQuietly(entry.temporary);
-    }
+    discard();
 }
 
-void AtomicFileSet::write(const std::string& path, const std::function<void(std::ostream&)>& write)
+void AtomicFileSet::discard()
 {
-    Entry entry{path, Platform::resolvePath(path), std::string()};
-    entry.temporary = writeTemporaryFile(path, write);
-    m_entries.push_back(entry);
+    for (const std::string& file : m_created) {
+        removeQuietly(file);
+    }
+    if (!m_temporary.empty()) {
+        removeQuietly(m_temporary);
+    }
+    m_created.clear();
+    m_temporary.clear();
+    m_removals.clear();
+}
+
+void AtomicFileSet::create(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(path, ignored))) {
+        throw GeneralException("Unable to write file: " + path + " (it exists)", -1);
+    }
+    writeWholeFile(path, path, write);
+    m_created.push_back(path);
+    stepDone("wrote " + path);
+}
+
+void AtomicFileSet::replace(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+    Z3D_ENFORCE(m_temporary.empty(), "One file of a set is replaced");
+    const std::string target = Platform::resolvePath(path);
+    const std::string temporary = writeTemporaryFile(path, write);
+    m_path = path;
+    m_target = target;
+    m_temporary = temporary;
+    stepDone("wrote " + temporary);
+}
+
+void AtomicFileSet::removeAfterCommit(const std::string& path)
+{
+    m_removals.push_back(path);
 }
 
 void AtomicFileSet::commit()
 {
-    struct Replaced
-    {
-        const Entry* entry;
-        std::string backup;  // empty when the target did not exist
-    };
-    std::vector<Replaced> replaced;
-    const auto rollBack = [&replaced] {
-        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-            std::error_code ignored;
-            if (it->backup.empty()) {
-                fs::remove(it->entry->target, ignored);
-            } else {
-                fs::rename(it->backup, it->entry->target, ignored);
+    Z3D_ENFORCE(!m_temporary.empty(), "A set commits by replacing its file");
+    try {
+        // Everything the renamed file refers to is on the disk, names included, before the rename.
+        std::set<std::string> folders;
+        std::vector<std::string> written = m_created;
+        written.push_back(m_temporary);
+        const std::vector<std::string> reasons = Platform::syncFiles(written);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (!reasons[i].empty()) {
+                throw GeneralException("Unable to write file: " + written[i] + " (" + reasons[i] + ")", -1);
+            }
+            folders.insert(fs::path(written[i]).parent_path().string());
+        }
+        for (const std::string& folder : folders) {
+            const std::string reason = Platform::syncFolder(folder);
+            if (!reason.empty()) {
+                throw GeneralException("Unable to write file: " + m_path + " (" + reason + ")", -1);
             }
         }
-    };
-    for (const Entry& entry : m_entries) {
+        stepDone("synced");
         std::error_code error;
-        Replaced step{&entry, std::string()};
-        std::error_code absent;  // a target that does not exist yet reports an error here
-        if (fs::is_regular_file(entry.target, absent)) {
-            step.backup = backupPathFor(entry.target);
-            fs::rename(entry.target, step.backup, error);
-        }
-        if (!error) {
-            fs::rename(entry.temporary, entry.target, error);
-            if (error && !step.backup.empty()) {
-                std::error_code ignored;
-                fs::rename(step.backup, entry.target, ignored);
-            }
-        }
+        fs::rename(m_temporary, m_target, error);
         if (error) {
-            rollBack();
-            throw GeneralException("Unable to replace file: " + entry.path + " (" + error.message() + ")", -1);
+            throw GeneralException("Unable to replace file: " + m_path + " (" + error.message() + ")", -1);
         }
-        replaced.push_back(step);
+    } catch (...) {
+        discard();
+        throw;
     }
-    for (const Replaced& step : replaced) {
-        if (!step.backup.empty()) {
-            removeQuietly(step.backup);
+    m_created.clear();
+    m_temporary.clear();
+    stepDone("replaced " + m_target);
+    // The old files go only once the rename that stops referring to them is on the disk.
+    Platform::syncFolder(fs::path(m_target).parent_path().string());
+    if (stepObserver()) {
+        for (const std::string& file : m_removals) {
+            removeQuietly(file);
+            stepDone("removed " + file);
         }
+    } else {
+        Platform::removeFiles(m_removals);
     }
-    m_entries.clear();
+    m_removals.clear();
 }
 
 }  // namespace Zelk3D

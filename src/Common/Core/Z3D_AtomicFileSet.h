@@ -1,6 +1,9 @@
-// Saving several files as one: a scene file and its surface files are either all replaced or
-// all left as they were. Each file is written to a temporary beside its target; commit renames
-// them into place, and a rename that fails puts back the files already replaced.
+// Saving several files as one, with a single commit point: the files new to the set (a scene's
+// surface files) go under names that no file holds yet, so nothing a reader uses is touched; the
+// one file that refers to them (the scene file) goes to a temporary; all of them are synced to
+// the disk, and one rename of that temporary over its target commits the set. Only then are the
+// files the target no longer refers to removed. A process killed at any moment leaves the target
+// with its old or its new content, each whole, beside at most files that nothing refers to.
 #pragma once
 
 #include <functional>
@@ -16,26 +19,39 @@ public:
     AtomicFileSet() = default;
     AtomicFileSet(const AtomicFileSet&) = delete;
     AtomicFileSet& operator=(const AtomicFileSet&) = delete;
-    // Removes the temporaries of a set that was not committed.
+    // Removes every file of a set that was not committed.
     ~AtomicFileSet();
 
-    // Writes the file's temporary ("<resolved path>.tmp") through write, which gets the stream
-    // whatever its state and checks it with its own message. A write that throws, or a stream
-    // that fails ("Unable to write file: <path>"), leaves no temporary and changes no target.
-    void write(const std::string& path, const std::function<void(std::ostream&)>& write);
-    // Replaces every target by its temporary, in the order written. When one cannot be
-    // replaced, the targets replaced so far get their old content back, every temporary is
-    // removed, and GeneralException "Unable to replace file: <path> (<reason>)" is thrown.
+    // Writes a new file through write, at path as it is (no Windows forms). A name that a file
+    // or folder holds already is refused ("Unable to write file: <path> (it exists)"); a write
+    // that throws or a stream that fails leaves no file. Either way the exception reaches the
+    // caller.
+    void create(const std::string& path, const std::function<void(std::ostream&)>& write);
+    // Writes the temporary ("<resolved path>.tmp") of the set's one replaced file, as
+    // writeTemporaryFile does. The target is not touched until the commit.
+    void replace(const std::string& path, const std::function<void(std::ostream&)>& write);
+    // A file to remove once the set is committed (path as it is).
+    void removeAfterCommit(const std::string& path);
+    // Syncs every file written and their folders to the disk, renames the temporary over its
+    // target (the commit point), syncs that folder, then removes the files listed for removal
+    // (one that cannot go stays: nothing refers to it any more). A failure before the rename
+    // removes every file the set wrote, leaves the target as it was and throws GeneralException
+    // "Unable to write file: <path> (<reason>)" or "Unable to replace file: <path> (<reason>)".
     void commit();
 
+    // Called after each step of a save with what was done: "wrote <path>" for each file,
+    // "synced" once all reached the disk, "replaced <path>" at the commit and "removed <path>"
+    // for each old file. For tests that stop a save part-way; empty (the default) for none.
+    static void setStepObserver(std::function<void(const std::string&)> observer);
+
 private:
-    struct Entry
-    {
-        std::string path;  // as given, for messages
-        std::string target;
-        std::string temporary;
-    };
-    std::vector<Entry> m_entries;
+    void discard();
+
+    std::vector<std::string> m_created;  // as written
+    std::string m_path;                  // the replaced file as given, for messages
+    std::string m_target;
+    std::string m_temporary;
+    std::vector<std::string> m_removals;
 };
 
 }  // namespace Zelk3D

@@ -19,10 +19,13 @@
 #include "Common/Scene/Z3D_SkeletonManager.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Platform/FilePath.h"
+#include "Platform/FolderListing.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace Zelk3D {
@@ -55,6 +58,25 @@ std::string fileNamePart(const std::string& name)
         part += plain ? c : '_';
     }
     return part.empty() ? std::string("_") : part;
+}
+
+// The start of the name of every surface file that belongs to a scene file: the scene file's
+// whole name and "@", with "%" and "@" escaped as "%25" and "%40". The first "@" of a surface
+// file's name thus ends its owner, and no two scene files share one, whatever dots they hold.
+std::string surfaceFileOwner(const std::string& sceneFileName)
+{
+    std::string owner;
+    for (char c : sceneFileName) {
+        owner += c == '%' ? std::string("%25") : c == '@' ? std::string("%40") : std::string(1, c);
+    }
+    return owner + "@";
+}
+
+bool isSurfaceFileOf(const std::string& owner, const std::string& name)
+{
+    const std::string extension = ".surf";
+    return name.size() > owner.size() + extension.size() && name.compare(0, owner.size(), owner) == 0 &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 std::string lowerCase(std::string text)
@@ -100,12 +122,13 @@ SharedPtr<Scene> Scene::load(const std::string& path)
     return scene;
 }
 
-// What one saveXML writes: the surface files and the scene file, committed together.
+// What one saveXML writes: new surface files and the scene file, committed together.
 struct Scene::Save
 {
-    std::string folder;  // of the scene file, "" for the working folder
-    std::string stem;    // the scene file's name without its extension
-    std::set<std::string> usedNames;  // lower case: folders may match names case-insensitively
+    std::string folder;  // of the scene file as resolved, "" for the working folder
+    std::string owner;   // the start of every surface file name of this scene file
+    std::set<std::string> takenNames;           // lower case: names may match case-insensitively
+    std::map<std::string, int> nextNumber;      // per name base, where the search for a free name goes on
     AtomicFileSet files;
 };
 
@@ -340,12 +363,22 @@ void Scene::loadXML(const std::string& fileName)
 void Scene::saveXML(const std::string& fileName)
 {
     Save save;
-    const std::size_t slash = fileName.find_last_of("/\\");
-    save.folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash);
-    std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    save.stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    save.usedNames.insert(lowerCase(name));
+    const std::filesystem::path target(Platform::resolvePath(fileName));
+    save.folder = target.parent_path().string();
+    save.owner = surfaceFileOwner(target.filename().string());
+    const auto inFolder = [&save](const std::string& name) {
+        return save.folder.empty() ? name : save.folder + "/" + name;
+    };
+    // New surface files take names that no file holds, so that the files of the old scene file
+    // stay as they are until the new scene file replaces it; then they go, with whatever an
+    // interrupted save of this scene file left.
+    std::vector<std::string> oldFiles;
+    for (const std::string& name : Platform::listFolder(save.folder)) {
+        save.takenNames.insert(lowerCase(name));
+        if (isSurfaceFileOf(save.owner, name)) {
+            oldFiles.push_back(name);
+        }
+    }
 
     struct Saving
     {
@@ -353,26 +386,30 @@ void Scene::saveXML(const std::string& fileName)
         ~Saving() { scene.m_save = nullptr; }
     } saving{*this};
     m_save = &save;
-    save.files.write(fileName, [this](std::ostream& stream) {
+    save.files.replace(fileName, [this](std::ostream& stream) {
         Serializer serializer(stream);
         serializer.setScene(this);
         serializer.write("Scene", *this);
         serializer.flush();
     });
+    for (const std::string& name : oldFiles) {
+        save.files.removeAfterCommit(inFolder(name));
+    }
     save.files.commit();
 }
 
 std::string Scene::storeSurfaceFile(const std::string& modelName, const std::function<void(std::ostream&)>& write)
 {
     Z3D_ENFORCE(m_save != nullptr, "Surface files are stored while the scene is saved");
-    // Named after the scene file and the model, so that neither two models of this scene nor
-    // the models of another scene saved into the same folder share a file.
-    const std::string base = fileNamePart(m_save->stem) + "." + fileNamePart(modelName);
+    // Named after the scene file and the model, under a name that neither another model of this
+    // save nor any file in the folder holds.
+    const std::string base = m_save->owner + fileNamePart(modelName);
     std::string file = base + ".surf";
-    for (int n = 2; !m_save->usedNames.insert(lowerCase(file)).second; ++n) {
-        file = base + "_" + std::to_string(n) + ".surf";
+    int& number = m_save->nextNumber.emplace(base, 2).first->second;
+    while (!m_save->takenNames.insert(lowerCase(file)).second) {
+        file = base + "_" + std::to_string(number++) + ".surf";
     }
-    m_save->files.write(m_save->folder.empty() ? file : m_save->folder + "/" + file, write);
+    m_save->files.create(m_save->folder.empty() ? file : m_save->folder + "/" + file, write);
     return file;
 }
 

@@ -51,13 +51,16 @@ public:
     // the "Scene" element of the file is read. A file that does not open or parse throws the
     // deserializer's exception, a file without "Scene" changes nothing.
     void loadXML(const std::string& fileName);
-    // Writes the "Scene" element and every model's surface file ("<file stem>.<model>.surf"
-    // beside the scene file, one per model) to temporaries, and only when all are complete
-    // renames them into place: on a failure every old file stays as it was and the exception
-    // reaches the caller.
+    // Writes the "Scene" element and every model's surface file ("<scene file name>@<model>.surf"
+    // beside the scene file, "%" and "@" of the scene file's name escaped as "%25" and "%40")
+    // through AtomicFileSet: the surface files under names no file holds yet, the scene file
+    // replaced by one rename, and only then the surface files of the scene file's old content
+    // (and of interrupted saves) removed. A save that fails or is killed leaves the scene file
+    // loading wholly as before or wholly as saved; a failure reaches the caller.
     void saveXML(const std::string& fileName);
-    // While saveXML runs: writes a model's surface file beside the scene file under a name no
-    // other model of this save has, and returns that name (without folder).
+    // While saveXML runs: writes a model's surface file beside the scene file under a name that
+    // neither another model of this save nor any file of the folder holds, and returns that
+    // name (without folder).
     std::string storeSurfaceFile(const std::string& modelName, const std::function<void(std::ostream&)>& write);
     // "Name", the materials in name order, then "Root".
     void serialize(Serializer& serializer);

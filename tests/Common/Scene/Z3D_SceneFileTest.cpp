@@ -4,6 +4,7 @@
 // do not open or parse (their errors name the file), and saves that fail part-way.
 #include "Base/Z3D_TimerBase.h"
 #include "Common/Core/Z3D_AtomicFile.h"
+#include "Common/Core/Z3D_AtomicFileSet.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
 #include "Common/Scene/Z3D_Bone.h"
@@ -20,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -375,6 +378,38 @@ std::map<std::string, std::string> filesIn(const fs::path& folder)
     return files;
 }
 
+void describeNode(const Node& node, std::ostringstream& text)
+{
+    const Vector3 p = node.getPosition();
+    text << node.getName() << " at (" << p.x << ", " << p.y << ", " << p.z << ")";
+    if (node.isModel() && static_cast<const Model&>(node).hasSurface()) {
+        const Surface& surface = *static_cast<const Model&>(node).surface();
+        text << " " << surface.getName() << " " << surface.numVertices();
+        for (int i = 0; i < surface.numVertices(); ++i) {
+            const Vector3& v = surface.vertices()[i];
+            text << " (" << v.x << ", " << v.y << ", " << v.z << ")";
+        }
+    }
+    text << "\n";
+    for (int i = 0; i < node.getNumChildren(); ++i) {
+        describeNode(*node.getChild(i), text);
+    }
+}
+
+// What the scene file loads as, node by node with every model's vertices: enough to tell two
+// saves apart. A file that does not load says why.
+std::string describeScene(const std::string& path)
+{
+    try {
+        SharedPtr<Scene> scene = Scene::load(path);
+        std::ostringstream text;
+        describeNode(*scene->root(), text);
+        return text.str();
+    } catch (const GeneralException& e) {
+        return "unloadable: " + e.message();
+    }
+}
+
 TEST_F(SceneFile, ASceneOfEveryNodeKindSavesAsTheGoldenFilesAndComesBackWhole)
 {
     SharedPtr<Scene> built = buildDemo();
@@ -387,11 +422,11 @@ TEST_F(SceneFile, ASceneOfEveryNodeKindSavesAsTheGoldenFilesAndComesBackWhole)
             fs::copy_file(fs::path("first") / file.first, golden(file.first), fs::copy_options::overwrite_existing);
         }
     }
-    // One surface file per model beside the scene file, named after the scene file and the
-    // model; models of one name each get a file of their own.
-    const std::vector<std::string> names = {"demo.Grid.surf",   "demo.Grid_2.surf",   "demo.Panel.surf",
-                                            "demo.Parts.surf",  "demo.Toroid.surf",   "demo.Toroid_2.surf",
-                                            "demo.Tri.surf",    "demo.xml"};
+    // One surface file per model beside the scene file, named after the scene file's whole name
+    // and the model; models of one name each get a file of their own.
+    const std::vector<std::string> names = {"demo.xml",        "demo.xml@Grid.surf",   "demo.xml@Grid_2.surf",
+                                            "demo.xml@Panel.surf", "demo.xml@Parts.surf", "demo.xml@Toroid.surf",
+                                            "demo.xml@Toroid_2.surf", "demo.xml@Tri.surf"};
     EXPECT_EQ(names, folderEntries("first")) << "no temporary file is left";
     EXPECT_EQ(std::vector<std::string>{"first"}, folderEntries(".")) << "nothing in the working folder";
     for (const auto& file : first) {
@@ -492,6 +527,19 @@ TEST_F(SceneFile, NodesNestedAsDeepAsTheReaderReadsSaveAndDeeperOnesAreRefused)
 
 TEST_F(SceneFile, FilesWrittenBeforeSurfaceFilesWereRecordedStillLoad)
 {
+    // Named "<scene file stem>.<model>.surf" and recorded in "File", as saves named them before
+    // the name held the scene file's whole name. Saved again in their folder, they still load.
+    fs::create_directories("stems");
+    for (const std::string& name : folderEntries(golden("stem_names"))) {
+        fs::copy_file(golden("stem_names") / name, fs::path("stems") / name);
+    }
+    const std::string stemNamed = describeScene("stems/demo.xml");
+    EXPECT_EQ(std::string::npos, stemNamed.find("unloadable")) << stemNamed;
+    EXPECT_NE(std::string::npos, stemNamed.find("TriSurface 3 (0, 0, 0) (1, 0, 0) (0, 1, 0)")) << stemNamed;
+    Scene::load("stems/demo.xml")->saveXML("stems/demo.xml");
+    EXPECT_EQ(stemNamed, describeScene("stems/demo.xml"));
+
+
     // Beside the scene file, as a scene saved in its folder left them.
     fs::create_directories("beside");
     for (const char* name : {"demo.xml", "Panel.surf", "Tri.surf"}) {
@@ -594,15 +642,18 @@ TEST_F(SceneFile, ASaveThatFailsPartWayLeavesEveryFileByteForByte)
     for (const char* name : {"Panel", "Tri", "Parts"}) {
         staticPtrCast<Model>(scene->findNode(name))->surface()->vertices()[0] = Vector3(0.5f, 0.5f, 0.5f);
     }
-    // ...but a surface file written last cannot take its place: a folder holds its name.
+    // ...but the scene file, which refers to them, cannot be written: a folder holds its
+    // temporary's name. A folder holding the name of a new surface file is passed by.
     scene->root()->createModel("Late", makeTriangles("L", {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)},
                                                       {0, 1, 2}));
-    fs::create_directories("s/demo.Late.surf");
-    const std::string replace = catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message();
-    EXPECT_EQ(0u, replace.find("Unable to replace file: s/demo.Late.surf")) << replace;
+    fs::create_directories("s/demo.xml@Late.surf");
+    fs::create_directories("s/demo.xml.tmp/inside");
+    const std::string write = catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message();
+    EXPECT_NE(std::string::npos, write.find("Invalid output stream state")) << write;
     std::map<std::string, std::string> after = filesIn("s");
     EXPECT_EQ(before, after) << "no file replaced, none left behind";
-    fs::remove("s/demo.Late.surf");
+    fs::remove_all("s/demo.xml.tmp");
+    fs::remove("s/demo.xml@Late.surf");
 
     // A surface the reader would refuse is refused before anything is written.
     const struct Case
@@ -623,6 +674,74 @@ TEST_F(SceneFile, ASaveThatFailsPartWayLeavesEveryFileByteForByte)
         EXPECT_EQ(c.message, catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message());
         EXPECT_EQ(before, filesIn("s")) << c.message;
     }
+
+    // A save of three models over one of two: "A" changes, "B" stays, "C" comes. Its steps:
+    // each file written, all synced, the scene file replaced (the one step after which the new
+    // content loads), the old surface files removed.
+    const auto triangle = [](const std::string& name, float z) {
+        return makeTriangles(name, {Vector3(0, 0, z), Vector3(1, 0, z), Vector3(0, 1, z)}, {0, 1, 2});
+    };
+    SharedPtr<Scene> small = Scene::create("Small");
+    small->root()->createModel("A", triangle("TA", 0));
+    small->root()->createModel("B", triangle("TB", 1));
+    fs::create_directories("small");
+    small->saveXML("small/demo.xml");
+    const std::map<std::string, std::string> smallBefore = filesIn("small");
+    const std::string old = describeScene("small/demo.xml");
+    staticPtrCast<Model>(small->findNode("A"))->surface()->vertices()[0] = Vector3(0.5f, 0.5f, 0.5f);
+    small->root()->createModel("C", triangle("TC", 2));
+
+    fs::copy("small", "saved");
+    std::vector<std::string> steps;
+    AtomicFileSet::setStepObserver([&](const std::string& step) { steps.push_back(step); });
+    small->saveXML("saved/demo.xml");
+    AtomicFileSet::setStepObserver(nullptr);
+    const std::string saved = describeScene("saved/demo.xml");
+    ASSERT_NE(old, saved);
+    EXPECT_EQ((std::vector<std::string>{"wrote saved/demo.xml@A_2.surf", "wrote saved/demo.xml@B_2.surf",
+                                        "wrote saved/demo.xml@C.surf", "wrote saved/demo.xml.tmp", "synced",
+                                        "replaced saved/demo.xml", "removed saved/demo.xml@A.surf",
+                                        "removed saved/demo.xml@B.surf"}),
+              steps);
+    const std::ptrdiff_t commit = 5;
+    EXPECT_EQ((std::vector<std::string>{"demo.xml", "demo.xml@A_2.surf", "demo.xml@B_2.surf", "demo.xml@C.surf"}),
+              folderEntries("saved"));
+
+    // Stopped after each step in turn, by a failure or by the end of the process, the save
+    // leaves the scene loading wholly as before or wholly as saved; the next save goes through
+    // and leaves no file that its scene file does not refer to.
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const std::string& step = steps[k];
+        const fs::path folder = "stopped" + std::to_string(k);
+        fs::copy("small", folder);
+        const std::string file = (folder / "demo.xml").string();
+        const auto stopAfter = [k](auto stop) {
+            AtomicFileSet::setStepObserver([k, stop, n = std::size_t(0)](const std::string&) mutable {
+                if (n++ == k) {
+                    stop();
+                }
+            });
+        };
+        if (std::ptrdiff_t(k) < commit) {
+            stopAfter([] { throw GeneralException("stopped", -1); });
+            EXPECT_EQ("stopped", catchException<GeneralException>([&] { small->saveXML(file); }).message()) << step;
+            AtomicFileSet::setStepObserver(nullptr);
+            EXPECT_EQ(smallBefore, filesIn(folder)) << step;
+            EXPECT_EQ(smallBefore.size(), folderEntries(folder).size()) << step;
+        }
+        EXPECT_EXIT(
+            {
+                stopAfter([] { std::_Exit(0); });
+                small->saveXML(file);
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << step;
+        EXPECT_EQ(std::ptrdiff_t(k) < commit ? old : saved, describeScene(file)) << step;
+        small->saveXML(file);
+        EXPECT_EQ(saved, describeScene(file)) << step;
+        EXPECT_EQ(4u, folderEntries(folder).size()) << step;
+    }
 }
 
 TEST_F(SceneFile, ModelsOfOneNameEachKeepTheirOwnSurfaceFile)
@@ -633,8 +752,8 @@ TEST_F(SceneFile, ModelsOfOneNameEachKeepTheirOwnSurfaceFile)
     twins->root()->createGrid("FineGrid", 4, 4, 10.0f, 10.0f);
     twins->root()->createGrid("CoarseGrid", 1, 1, 10.0f, 10.0f);
     twins->saveXML("twins.xml");
-    EXPECT_EQ((std::vector<std::string>{"twins.Grid.surf", "twins.Grid_2.surf", "twins.Toroid.surf",
-                                        "twins.Toroid_2.surf", "twins.xml"}),
+    EXPECT_EQ((std::vector<std::string>{"twins.xml", "twins.xml@Grid.surf", "twins.xml@Grid_2.surf",
+                                        "twins.xml@Toroid.surf", "twins.xml@Toroid_2.surf"}),
               folderEntries("."));
 
     // Another scene of the same node names saved into the same folder keeps its own files too.
@@ -653,6 +772,46 @@ TEST_F(SceneFile, ModelsOfOneNameEachKeepTheirOwnSurfaceFile)
         EXPECT_EQ(was.vertices()[was.numVertices() - 1], now.vertices()[now.numVertices() - 1]) << i;
     }
     EXPECT_EQ(9, staticPtrCast<Model>(Scene::load("other.xml")->root()->getChild(0))->surface()->numVertices());
+
+    // Two scene files of one folder whose names a stem, a dot or an "@" could confuse: each
+    // saved, the first saved again, and both load their own geometry (a triangle and a quad).
+    const struct Case
+    {
+        const char* file;
+        const char* model;
+        const char* otherFile;
+        const char* otherModel;
+    } cases[] = {
+        {"w.xml", "Ring", "w.bak", "Ring"},
+        {"lvl.xml", "a.b", "lvl.a.xml", "b"},
+        {"a@b.xml", "c", "a", "b.xml@c"},
+        {"a@b.xml", "c", "a%40b.xml", "c"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.file) + " " + c.model + ", " + c.otherFile + " " + c.otherModel;
+        const fs::path folder = "pair" + std::to_string(&c - cases);
+        fs::create_directories(folder);
+        SharedPtr<Scene> first = Scene::create("First");
+        first->root()->createModel(
+            c.model, makeTriangles("T", {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)}, {0, 1, 2}));
+        SharedPtr<Scene> second = Scene::create("Second");
+        second->root()->createModel(c.otherModel, makeTriangles("Q",
+                                                                {Vector3(0, 0, 5), Vector3(2, 0, 5),
+                                                                 Vector3(0, 2, 5), Vector3(2, 2, 5)},
+                                                                {0, 1, 2, 1, 3, 2}));
+        const std::string firstFile = (folder / c.file).string();
+        const std::string secondFile = (folder / c.otherFile).string();
+        first->saveXML(firstFile);
+        const std::string firstSaved = describeScene(firstFile);
+        second->saveXML(secondFile);
+        const std::string secondSaved = describeScene(secondFile);
+        first->saveXML(firstFile);
+        EXPECT_EQ(firstSaved, describeScene(firstFile)) << what;
+        EXPECT_EQ(secondSaved, describeScene(secondFile)) << what;
+        EXPECT_NE(std::string::npos, firstSaved.find("T 3 (0, 0, 0) (1, 0, 0) (0, 1, 0)")) << what << firstSaved;
+        EXPECT_NE(std::string::npos, secondSaved.find("Q 4 (0, 0, 5)")) << what << secondSaved;
+        EXPECT_EQ(4u, folderEntries(folder).size()) << what << ": two scene files and a surface file each";
+    }
 }
 
 TEST_F(SceneFile, TheRootElementsTypeCannotChangeWhatTheRootIs)
