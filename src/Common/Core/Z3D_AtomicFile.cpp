@@ -5,6 +5,7 @@
 #include "Platform/FilePath.h"
 #include "Platform/FileSync.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -31,12 +32,15 @@ void writeWholeFile(const std::string& file, const std::string& name,
 {
     try {
         std::ofstream stream(file, std::ios::out | std::ios::binary | std::ios::trunc);
+        // The system's reason, when the file did not even open (a folder in its place, no folder).
+        const int openError = stream.is_open() ? 0 : errno;
         write(stream);
         stream.flush();
         const bool written = stream.good();
         stream.close();
         if (!written || stream.fail()) {
-            throw GeneralException("Unable to write file: " + name, -1);
+            const std::string reason = openError ? " (" + std::generic_category().message(openError) + ")" : "";
+            throw GeneralException("Unable to write file: " + name + reason, -1);
         }
     } catch (...) {
         removeQuietly(file);

@@ -25,8 +25,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace Zelk3D {
 
@@ -129,6 +133,9 @@ struct Scene::Save
     std::string owner;   // the start of every surface file name of this scene file
     std::set<std::string> takenNames;           // lower case: names may match case-insensitively
     std::map<std::string, int> nextNumber;      // per name base, where the search for a free name goes on
+    // Written once the whole scene file has been serialised, so that a refused value leaves
+    // nothing on the disk.
+    std::vector<std::pair<std::string, std::function<void(std::ostream&)>>> surfaceFiles;
     AtomicFileSet files;
 };
 
@@ -386,12 +393,18 @@ void Scene::saveXML(const std::string& fileName)
         ~Saving() { scene.m_save = nullptr; }
     } saving{*this};
     m_save = &save;
-    save.files.replace(fileName, [this](std::ostream& stream) {
-        Serializer serializer(stream);
+    std::ostringstream text;
+    {
+        Serializer serializer(text);
         serializer.setScene(this);
         serializer.write("Scene", *this);
         serializer.flush();
-    });
+    }
+    const std::string xml = text.str();
+    for (const auto& [path, write] : save.surfaceFiles) {
+        save.files.create(path, write);
+    }
+    save.files.replace(fileName, [&xml](std::ostream& stream) { stream.write(xml.data(), std::streamsize(xml.size())); });
     for (const std::string& name : oldFiles) {
         save.files.removeAfterCommit(inFolder(name));
     }
@@ -409,7 +422,7 @@ std::string Scene::storeSurfaceFile(const std::string& modelName, const std::fun
     while (!m_save->takenNames.insert(lowerCase(file)).second) {
         file = base + "_" + std::to_string(number++) + ".surf";
     }
-    m_save->files.create(m_save->folder.empty() ? file : m_save->folder + "/" + file, write);
+    m_save->surfaceFiles.emplace_back(m_save->folder.empty() ? file : m_save->folder + "/" + file, write);
     return file;
 }
 

@@ -78,7 +78,7 @@ TEST_F(AtomicFile, AWriterThatThrowsLeavesTheTargetAndNoTemporary)
 TEST_F(AtomicFile, AFolderThatDoesNotExistGivesTheWriterABadStream)
 {
     bool good = true;
-    EXPECT_EQ("Unable to write file: no/such/target.txt",
+    EXPECT_EQ("Unable to write file: no/such/target.txt (No such file or directory)",
               [&] {
                   try {
                       writeFileAtomically("no/such/target.txt", [&](std::ostream& out) { good = out.good(); });

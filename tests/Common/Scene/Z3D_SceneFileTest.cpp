@@ -485,12 +485,18 @@ TEST_F(SceneFile, ASceneOfEveryNodeKindSavesAsTheGoldenFilesAndComesBackWhole)
         {[&](Scene& s) { s.getMaterialManager()->lookup("Metal")->setShininess(nan); },
          "Unable to save Material \"Metal\": Shininess is not a finite number (nan)"},
     };
+    // The save is refused before its first file is written, not undone after it.
+    std::vector<std::string> steps;
+    AtomicFileSet::setStepObserver([&steps](const std::string& step) { steps.push_back(step); });
     for (const Case& c : cases) {
         SharedPtr<Scene> spoilt = Scene::load("second/demo.xml");
         c.spoil(*spoilt);
         EXPECT_EQ(c.message, catchException<GeneralException>([&] { spoilt->saveXML("second/demo.xml"); }).message());
         EXPECT_EQ(first, filesIn("second")) << c.message;
+        EXPECT_EQ(std::vector<std::string>{}, steps) << c.message;
+        steps.clear();
     }
+    AtomicFileSet::setStepObserver(nullptr);
 
     // A file holding such a text fails to load naming the file, the element and the text.
     std::string text = first.at("demo.xml");
@@ -649,7 +655,7 @@ TEST_F(SceneFile, ASaveThatFailsPartWayLeavesEveryFileByteForByte)
     fs::create_directories("s/demo.xml@Late.surf");
     fs::create_directories("s/demo.xml.tmp/inside");
     const std::string write = catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message();
-    EXPECT_NE(std::string::npos, write.find("Invalid output stream state")) << write;
+    EXPECT_EQ("Unable to write file: s/demo.xml (Is a directory)", write);
     std::map<std::string, std::string> after = filesIn("s");
     EXPECT_EQ(before, after) << "no file replaced, none left behind";
     fs::remove_all("s/demo.xml.tmp");
