@@ -162,7 +162,7 @@ int main(int argc, char** argv)
         writeMaps(folder, "plasma", makeField([](float u, float v) {
                       return 0.5f + 0.25f * std::sin(2 * kPi * (3 * u + 2 * v)) + 0.25f * std::cos(2 * kPi * (5 * v - u));
                   }),
-                  {0.64f, 0.21f, 0.07f}, {0.72f, 0.65f, 0.22f}, 8);
+                  {0.74f, 0.24f, 0.08f}, {0.83f, 0.75f, 0.25f}, 8);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());
         return 1;
