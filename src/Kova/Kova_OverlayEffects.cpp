@@ -1,5 +1,8 @@
 // The overlay effects: quads, materials and textures made at construction; each frame sets the
 // quad's transform, the material's colour (and for the greetings its picture) and draws it.
+// The captions and greetings are laid over the show rather than added to it: their pictures
+// carry a dark outline around the letters on a colour-key background, so the letters stand out
+// over a bright picture as well as over black.
 #include "Kova/Kova_OverlayEffects.h"
 
 #include "Base/Z3D_EngineBase.h"
@@ -120,7 +123,7 @@ Lyrics::Lyrics(const std::string& name, const std::string& image) : Effect(name)
 {
     m_hop = addFloatParam("Hop", 0.0f, 1.0f, 0.0f);
     m_texture = pictureTexture(image);
-    m_quad = makeQuad("LyricsQuad", 1.0f, 0.2f, "Lyrics", "Overlay");
+    m_quad = makeQuad("LyricsQuad", 1.0f, 0.2f, "Lyrics", "BorderOverlay");
     m_quad->getMaterial()->setLayerTexture(0, m_texture);
     m_quad->getMaterial()->setAmbientColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -158,7 +161,7 @@ Greets::Greets() : Effect("Greets")
         texture->upload();
         m_textures.push_back(texture);
     }
-    m_quad = makeQuad("GreetQuad", 0.8f, 0.3f, "Greet", "Overlay");
+    m_quad = makeQuad("GreetQuad", 0.8f, 0.3f, "Greet", "BorderOverlay");
 }
 
 Greets::~Greets() {}

@@ -1,5 +1,6 @@
 // The overlay effects through the effect manager over the pattern, with pictures the tests write
-// under the production's names: the flash, the title, a lyric caption, a frame and the greetings.
+// under the production's names: the flash, the title, a lyric caption, a frame and the greetings,
+// and the captions and greetings laid over a bright show with their outline and colour key.
 #include "Kova_EffectTestSupport.h"
 
 #include "Common/Geometry/Z3D_Surface.h"
@@ -9,6 +10,8 @@
 #include "zds/ZDS_Param.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace Zelk3D::KovaTest {
 namespace {
@@ -176,6 +179,72 @@ TEST_F(OverlayEffects, GreetingsFadeEachPictureInItsSlotAndWrapAfterThirteen)
         EXPECT_TRUE(near(frame.at(86, 216), expected)) << std::hex << frame.at(86, 216);
         EXPECT_EQ(frame.at(74, 300), 0u);
         EXPECT_EQ(frame.at(400, 204), 0u);
+    }
+}
+
+// A caption or greeting picture as the build draws them, in columns: colour key, dark outline,
+// white letter, dark outline, colour key (64 x 16, each column band 16 wide, the letter 16 wide in
+// the middle of the outline).
+SharedPtr<Image> outlinedPicture()
+{
+    SharedPtr<Image> picture = solidPicture(64, 16, IMAGETYPE_R8G8B8, {COLOR_KEY[0], COLOR_KEY[1], COLOR_KEY[2]});
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 16; x < 48; ++x) {
+            std::uint8_t* p = picture->data() + (y * 64 + x) * 3;
+            const std::uint8_t v = x >= 24 && x < 40 ? 255 : 0;
+            p[0] = p[1] = p[2] = v;
+        }
+    }
+    return picture;
+}
+
+// Over a bright show the letters still stand out: the outline covers what lies around them, the
+// colour key leaves the show as it is, and the filtered edge between them takes no tint of the
+// key. The greetings' brightness is how much of the picture covers the show.
+TEST_F(OverlayEffects, CaptionsAndGreetingsLayTheirOutlineOverABrightShowAndLeaveItWhereTheKeyIs)
+{
+    writePicture(*outlinedPicture(), "misc/text2.png");
+    for (int n = 1; n <= 13; ++n) {
+        writePicture(*outlinedPicture(), "misc/greet" + std::to_string(n) + ".png");
+    }
+    Kova::Lyrics lyric("We fold the night in two", "text2");
+    Kova::Greets greets;
+    setParam(lyric, "Hop", 0.0f);
+    const int show = 204;
+    pattern().fill(Color4(0.8f, 0.8f, 0.8f, 1.0f));
+    const float slot = 120.0f / 199.0f;
+    struct Case
+    {
+        Effect* effect;
+        float brightness;  // greetings only
+        int left, right;   // the quad's columns on screen at the time asked
+    };
+    // Lyric at 0 s: scaled 0.8, 80..720 across, rows 252..348. Greetings: 80..720, rows 210..390.
+    const Case cases[] = {{&lyric, 1.0f, 80, 720}, {&greets, 1.0f, 80, 720}, {&greets, 0.5f, 80, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect->getName() + " at brightness " + std::to_string(c.brightness));
+        if (c.effect == &greets) {
+            setParam(greets, "Brightness", c.brightness);
+        }
+        EffectShow timeline({c.effect});
+        const Frame frame = timeline.frameAt(c.effect == &greets ? 0.5f * slot : 0.0f);
+        const float f = c.brightness;
+        const int letter = int(255 * f + show * (1 - f) + 0.5f);
+        const int outline = int(show * (1 - f) + 0.5f);
+        const float texel = float(c.right - c.left) / 64.0f;
+        auto column = [&](float x) { return int(float(c.left) + x * texel); };
+        EXPECT_TRUE(near(frame.at(column(32), 300), rgb(letter, letter, letter), 3)) << std::hex << frame.at(column(32), 300);
+        EXPECT_TRUE(near(frame.at(column(20), 300), rgb(outline, outline, outline), 3)) << std::hex << frame.at(column(20), 300);
+        EXPECT_TRUE(near(frame.at(column(44), 300), rgb(outline, outline, outline), 3)) << std::hex << frame.at(column(44), 300);
+        EXPECT_TRUE(near(frame.at(column(8), 300), rgb(show, show, show), 2)) << std::hex << frame.at(column(8), 300);
+        EXPECT_TRUE(near(frame.at(column(56), 300), rgb(show, show, show), 2)) << std::hex << frame.at(column(56), 300);
+        // Across the filtered edge between key and outline every pixel stays a grey between them.
+        for (int x = column(14); x <= column(18); ++x) {
+            EXPECT_LE(std::abs(frame.red(x, 300) - frame.green(x, 300)), 3) << x << ": " << std::hex << frame.at(x, 300);
+            EXPECT_LE(std::abs(frame.blue(x, 300) - frame.green(x, 300)), 3) << x << ": " << std::hex << frame.at(x, 300);
+            EXPECT_GE(frame.green(x, 300), outline - 3) << x;
+            EXPECT_LE(frame.green(x, 300), show + 3) << x;
+        }
     }
 }
 

@@ -322,5 +322,46 @@ TEST_F(Morpher, ThePictureChangesOncePerCycleAtTheGreatestScatter)
     EXPECT_EQ(morpher.getPictureIndex(), 2);
 }
 
+// The show's own credits words, the longest two of them: each gathers from the scatter into
+// its place and holds there (every lit particle within its shake of 1.2 across and 1 down of its
+// place) for the whole stretch of its cycle where the scatter amount rests at 0, about a second,
+// and its letters are made of many particles set closer than a unit, so the shake never breaks
+// a stroke apart.
+TEST(MorpherWords, EachCreditsWordHoldsFormedForAboutASecondWithItsLettersManyParticlesThick)
+{
+    startEffectEngine();
+    useRunPictures();
+    Kova::ParticleMorpher morpher("Morpher", kMax);
+    const float cycle = 2.0f / 0.547f;
+    const float step = 1.0f / 20.0f;
+    const float shake = std::sqrt(1.2f * 1.2f + 1.0f * 1.0f) + 0.05f;
+    for (int k : {0, 4}) {
+        SCOPED_TRACE("word " + std::to_string(k + 1));
+        morpher.render(float(k) * cycle + 0.01f);  // the greatest scatter sets the picture
+        ASSERT_EQ(morpher.getPictureIndex(), k);
+        std::vector<int> lit;
+        for (int i = 0; i < morpher.getNumParticles(); ++i) {
+            const GColor4<unsigned char>& c = morpher.getColor(i);
+            if (c.r + c.g + c.b > 0) lit.push_back(i);
+        }
+        EXPECT_GT(int(lit.size()), 1500);
+        // Neighbours in a row lie less than a unit apart.
+        const Vector3 a = morpher.getImagePosition(0);
+        const Vector3 b = morpher.getImagePosition(1);
+        EXPECT_LT(std::abs(a.x - b.x), 0.75f);
+        int formedSteps = 0;
+        for (float t = (float(k) + 0.34f) * cycle; t < (float(k) + 0.66f) * cycle; t += step) {
+            morpher.render(t);
+            int near = 0;
+            for (int i : lit) {
+                const Vector3 d = morpher.getSurface()->vertices()[4 * i] - morpher.getImagePosition(i);
+                near += std::sqrt(d.x * d.x + d.y * d.y) <= shake && std::abs(d.z) <= 0.5f;
+            }
+            formedSteps += near == int(lit.size());
+        }
+        EXPECT_GE(float(formedSteps) * step, 0.93f);
+    }
+}
+
 }  // namespace
 }  // namespace Zelk3D::KovaTest

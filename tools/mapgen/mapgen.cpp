@@ -162,7 +162,7 @@ int main(int argc, char** argv)
         writeMaps(folder, "plasma", makeField([](float u, float v) {
                       return 0.5f + 0.25f * std::sin(2 * kPi * (3 * u + 2 * v)) + 0.25f * std::cos(2 * kPi * (5 * v - u));
                   }),
-                  {0.9f, 0.3f, 0.1f}, {1.0f, 0.9f, 0.3f}, 8);
+                  {0.74f, 0.24f, 0.08f}, {0.83f, 0.75f, 0.25f}, 8);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mapgen: %s\n", e.what());
         return 1;
