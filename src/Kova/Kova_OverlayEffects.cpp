@@ -9,6 +9,7 @@
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Material/Z3D_Material.h"
+#include "Common/Material/Z3D_TextureLayer.h"
 #include "Common/Math/Z3D_Math.h"
 #include "Common/Math/Z3D_Matrix.h"
 #include "Common/Render/Z3D_Renderer.h"
@@ -145,6 +146,12 @@ Overlay::Overlay(const std::string& name) : Effect(name)
     m_quad = makeQuad("GreetQuad", 1.0f, 1.0f, "Overlay", "MulOverlay");
     m_quad->getMaterial()->setLayerTexture(0, m_texture);
     m_quad->getMaterial()->setAmbientColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // The multiplying blend adds v(1 - v) of any grey v, even over black: a filtered edge
+    // between the picture's black and white would draw a grey line along the frame. Point
+    // sampling keeps every drawn pixel black or white.
+    SharedPtr<TextureLayer> layer = m_quad->getMaterial()->getLayer(0);
+    layer->setMagFilter(TEXTUREFILTER_POINT);
+    layer->setMinFilter(TEXTUREFILTER_POINT);
 }
 
 Overlay::~Overlay() {}

@@ -237,6 +237,30 @@ TEST_F(FilterOverPattern, MosaicMakesEqualBlocks)
     EXPECT_GT(distinct, 100) << "neighbouring blocks differ";
 }
 
+TEST_F(FilterOverPattern, MosaicBlocksReachTheRightAndBottomEdgesWithThePicture)
+{
+    Kova::Mosaic mosaic;
+    EffectShow show({&mosaic});
+    // First a frame that leaves black in the chain's buffers: a block stretched from a pixel the
+    // shrunk copy did not cover would show it.
+    pattern().fill(kBlack);
+    show.frameAt(0.5f);
+    // The copy is 800 x 0.0279 = 22.3 pixels wide and 600 x 0.0272 = 16.3 high: it ends inside
+    // a pixel in both directions.
+    param(mosaic, "X Mosaic").setValue(0.9721f);
+    param(mosaic, "Y Mosaic").setValue(0.9728f);
+    pattern().fill(kWhite);
+    const Frame frame = show.frameAt(1.0f);
+    int dark = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            dark += frame.level(x, y) < 250 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(dark, 0) << "right column " << std::hex << frame.at(kWidth - 1, 300) << ", bottom row "
+                       << frame.at(400, kHeight - 1);
+}
+
 TEST_F(FilterOverPattern, RadialBlurWidensABrightDiscAboutItsCentre)
 {
     Kova::RadialBlur radial;

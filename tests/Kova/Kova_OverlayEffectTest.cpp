@@ -106,7 +106,7 @@ TEST_F(OverlayEffects, LyricAtTimeZeroIsABandOfHalfHeightSixteenHundredthsCentre
     }
 }
 
-TEST_F(OverlayEffects, AFrameKeepsTheShowWhereWhiteAndBlacksItWhereTheBorderIsBlack)
+TEST_F(OverlayEffects, AFrameKeepsTheShowWhereWhiteAndBlacksItWhereTheBorderIsBlackWithNoGreyAtTheEdge)
 {
     SharedPtr<Image> bordered = solidPicture(64, 64, IMAGETYPE_R8G8B8, {0, 0, 0});
     for (int y = 8; y < 56; ++y) {
@@ -140,7 +140,23 @@ TEST_F(OverlayEffects, AFrameKeepsTheShowWhereWhiteAndBlacksItWhereTheBorderIsBl
                 << p.x << "," << p.y << ": " << std::hex << picture.at(p.x, p.y);
         }
     }
+    // The blend adds v(1 - v) of any grey v the picture gives, even over black: along the
+    // border's edge, every pixel stays black over black and black or white over white.
+    for (const Color4& under : {kBlack, Color4(1.0f, 1.0f, 1.0f, 1.0f)}) {
+        pattern().fill(under);
+        EffectShow timeline({&frame});
+        const Frame picture = timeline.frameAt(1.0f);
+        int grey = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                grey += picture.level(x, y) > 2 && picture.level(x, y) < 253 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(grey, 0) << "over " << under.r << ": at the edge " << std::hex << picture.at(100, 300);
+        EXPECT_EQ(picture.level(400, 300), under.r > 0.5f ? 255 : 0);
+    }
     EffectShow timeline({&white});
+    pattern().fill(Color4(0.2f, 0.6f, 0.4f, 1.0f));
     const Frame picture = timeline.frameAt(1.0f);
     for (const Probe& p : {Probe{400, 300, true}, Probe{2, 2, true}, Probe{797, 597, true}}) {
         EXPECT_TRUE(near(picture.at(p.x, p.y), show)) << p.x << "," << p.y << ": " << std::hex << picture.at(p.x, p.y);

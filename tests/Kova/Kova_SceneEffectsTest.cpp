@@ -215,6 +215,46 @@ TEST(HierarchyTest, TheHiddenChildFollowsItsParent)
     expectNear(hierarchyTest().getCamera()->getPosition(), Vector3(50, 0, 0));
 }
 
+// The torus's seams (its first ring and side, each carried by two copies of their vertices) lie
+// on the screen's centre lines. The lighting must run on across them: the change in brightness
+// from one side of a centre line to the other is no bigger than between neighbouring lines
+// nearby, even where the light grazes the surface and a small jump of the normal would cut a
+// lit patch off along the seam.
+TEST(HierarchyTest, TheLightRunsOnAcrossTheTorusSeamsOnTheCentreLines)
+{
+    struct Case
+    {
+        float time;
+        float scale;  // as the show sets it then
+    };
+    const Case cases[] = {{3.1f, 1.065f}, {6.3f, 1.236f}, {9.4f, 1.401f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t=" << c.time);
+        ParamValue scale(hierarchyTest(), "TorusScale", c.scale);
+        const Frame frame = effectFrame(hierarchyTest(), c.time);
+        // The change in brightness from line k to line k + 1, summed along it: columns or rows.
+        const auto step = [&](bool columns, int k) {
+            long sum = 0;
+            for (int i = 0; i < (columns ? kHeight : kWidth); ++i) {
+                sum += columns ? std::abs(frame.level(k, i) - frame.level(k + 1, i))
+                               : std::abs(frame.level(i, k) - frame.level(i, k + 1));
+            }
+            return double(sum);
+        };
+        for (bool columns : {true, false}) {
+            const int seam = (columns ? kWidth : kHeight) / 2 - 1;
+            double around = 0;
+            for (int d = 2; d <= 21; ++d) {
+                around += step(columns, seam - d) + step(columns, seam + d);
+            }
+            around /= 40.0;
+            const char* line = columns ? "columns " : "rows ";
+            EXPECT_GT(around, 0.0) << line << "near the centre: the torus is lit there";
+            EXPECT_LT(step(columns, seam), 2.5 * around) << line << seam << " and " << seam + 1;
+        }
+    }
+}
+
 TEST(UglyObject, TheCameraOrbitsAtRadius80AndTheSmokeIsSetUpInOrder)
 {
     Kova::UglyObject& effect = uglyObject();

@@ -6,8 +6,9 @@
 // a spectrum binding that takes its effect's picture away at either end of its range (the blob
 // tunnel's iso level above the field at its camera closes the tube behind the camera), blob
 // tunnel walls opened at any frame (through the grid's side, or cut by the near plane), a lit
-// object (the harmonic shape, the torus) fading to a dark glimmer, and a morpher event too short
-// for its five pictures or long enough to show one twice.
+// object (the harmonic shape, the torus) fading to a dark glimmer, a morpher event too short
+// for its five pictures or long enough to show one twice, and a mosaic whose coarse blocks pass
+// under the flash of its cut.
 #include "Main/Z3D_DemoEffects.h"
 #include "Main/Z3D_EngineChild.h"
 #include "Main/Z3D_FilterEffects.h"
@@ -536,6 +537,64 @@ TEST(ShowTimeline, TheLitObjectsStayInSightThroughTheirSections)
             }
             EXPECT_EQ(dim, 0) << "of " << frames << " frames; the least bright share is " << least << " at " << leastAt
                               << " s";
+        }
+    });
+}
+
+// A float parameter's value at a show time as its interpolations leave it: the one running then,
+// else the last one before.
+float valueAt(FloatParam* param, float time)
+{
+    EffectManager& manager = EffectManager::instance();
+    Interpolation* last = nullptr;
+    for (int l = 0; l < manager.getNumLayers(); ++l) {
+        const EffectLayer* layer = manager.getLayer(l);
+        for (int s = 0; s < layer->getNumSubLayers(); ++s) {
+            const SubLayer* sub = layer->getSubLayer(s);
+            for (int i = 0; i < sub->getNumInterpolations(); ++i) {
+                Interpolation* interpolation = sub->getInterpolation(i);
+                if (interpolation->getParam() != param || interpolation->getStartTime() > time) {
+                    continue;
+                }
+                if (!last || interpolation->getStartTime() > last->getStartTime()) {
+                    last = interpolation;
+                }
+            }
+        }
+    }
+    if (last) {
+        last->apply(std::min(time, last->getStopTime()));
+    }
+    return param->getValue();
+}
+
+// The mosaic opens its section under the cut's flash: its coarse blocks, at least 25 pixels across
+// (a block is 1 / (1 - scale) pixels whatever the picture's size), must still be there when the
+// flash has faded and a beat after.
+TEST(ShowTimeline, TheMosaicsCoarseBlocksOutlastTheFlashThatOpensItsSection)
+{
+    runAlone([] {
+        startDemoEngine(160, 120);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        Effect* mosaic = manager.findEffect("Mosaic");
+        ASSERT_NE(mosaic, nullptr);
+        const std::vector<const EffectEvent*> flashes = show.eventsOf(manager.findEffect("Flash"));
+        const std::vector<const EffectEvent*> events = show.eventsOf(mosaic);
+        ASSERT_FALSE(events.empty());
+        for (const EffectEvent* event : events) {
+            SCOPED_TRACE("event at " + std::to_string(event->getStartTime()));
+            const auto flash = std::find_if(flashes.begin(), flashes.end(), [&](const EffectEvent* f) {
+                return f->getStartTime() == event->getStartTime();
+            });
+            ASSERT_NE(flash, flashes.end()) << "a cut's flash over the mosaic's start";
+            for (float t : {(*flash)->getStopTime(), (*flash)->getStopTime() + kBeat}) {
+                for (const char* name : {"X Mosaic", "Y Mosaic"}) {
+                    const float share = 1.0f - valueAt(mosaic->findParam(name)->asFloat(), t);
+                    EXPECT_LE(share, 1.0f / 25.0f) << name << " at " << t << " s: blocks of " << 1.0f / share
+                                                   << " pixels";
+                }
+            }
         }
     });
 }

@@ -35,6 +35,30 @@ void checkAtLeast(const char* shape, const char* what, std::int32_t minimum, std
     }
 }
 
+// The two copies of a seam vertex each summed only the faces on their own side of the seam: the
+// normals (and tangents) then jump across it, and a light grazing the surface there is cut off
+// along the seam. Each copy takes the sum of both. Run for the sides' seam first, then for the
+// rings', the four copies of the corner vertex end with the sum of all four.
+void shareSeamFrames(TriangleList& torus, std::int32_t rings, std::int32_t sides)
+{
+    const auto share = [&](std::int32_t a, std::int32_t b) {
+        for (Vector3Array* frame : {&torus.normals(), torus.hasTangents() ? &torus.tangents() : nullptr}) {
+            if (frame) {
+                Vector3f sum = (*frame)[a] + (*frame)[b];
+                sum.normalize();
+                (*frame)[a] = sum;
+                (*frame)[b] = sum;
+            }
+        }
+    };
+    for (std::int32_t i = 0; i < rings; ++i) {
+        share(i * sides, i * sides + sides - 1);
+    }
+    for (std::int32_t j = 0; j < sides; ++j) {
+        share(j, (rings - 1) * sides + j);
+    }
+}
+
 }  // namespace
 
 struct GeometryManager::Impl
@@ -213,6 +237,7 @@ SharedPtr<TriangleList> GeometryManager::createToroid(const std::string& name, s
         }
     }
     torus->prepare();
+    shareSeamFrames(*torus, rings, sides);
     return torus;
 }
 

@@ -42,8 +42,8 @@ public:
     // nx by ny cells in the plane z = 0, prepared. At least one segment each way.
     SharedPtr<TriangleList> createGrid(const std::string& name, std::int32_t segmentsX, std::int32_t segmentsY,
                                        float width, float height, bool withUV);
-    // A torus around the z axis, prepared; the seams carry two copies of their vertices. At
-    // least two rings and two sides.
+    // A torus around the z axis, prepared; the seams carry two copies of their vertices, which
+    // share one normal and tangent. At least two rings and two sides.
     SharedPtr<TriangleList> createToroid(const std::string& name, std::int32_t rings, std::int32_t sides,
                                          float majorRadius, float minorRadius, bool withUV);
     // Six faces of four vertices with outward normals, twelve triangles, prepared.

@@ -205,6 +205,21 @@ TEST(GeometryManager, ToroidLayout)
     EXPECT_FLOAT_EQ(torus->uvCoords(0)[5].x, 1.0f / 3.0f);
     EXPECT_FLOAT_EQ(torus->uvCoords(0)[5].y, 0.25f);
     EXPECT_TRUE(torus->hasNormals() && torus->hasTangents());
+    // The two copies of a seam vertex share the normal and tangent of the surface round both:
+    // at (15, 0, 0), where both seams meet, the normal points straight out.
+    const Vector3Array& n = torus->normals();
+    const Vector3Array& t = torus->tangents();
+    const auto expectSame = [&](int a, int b) {
+        EXPECT_LT((n[a] - n[b]).length(), 1e-5f) << a << " and " << b;
+        EXPECT_LT((t[a] - t[b]).length(), 1e-5f) << a << " and " << b;
+    };
+    for (int ring = 0; ring < 5; ++ring) {
+        expectSame(ring * 4, ring * 4 + 3);
+    }
+    for (int side = 0; side < 4; ++side) {
+        expectSame(side, 16 + side);
+    }
+    EXPECT_LT((n[0] - V3(1, 0, 0)).length(), 1e-5f);
 }
 
 TEST(GeometryManager, LineGridIsUnindexedWithBlackMiddleLines)

@@ -207,9 +207,15 @@ inline Picture radialBlurOf(const Picture& in, const Region& r, float centreX, f
 }
 
 // The picture shrunk by the factors toward the viewport's top-left corner (bilinear), then each
-// pixel takes the shrunk copy's texel under its scaled position (point).
-inline Picture mosaicOf(const Picture& in, const Region& r, float factorX, float factorY)
+// pixel takes the shrunk copy's texel under its scaled position (point). Both steps round the
+// factors up to whole pixels of the buffers (at least one).
+inline Picture mosaicOf(const Picture& in, const Region& r, float scaleX, float scaleY)
 {
+    const auto whole = [](float factor, int size) {
+        return std::max(std::ceil(factor * float(size) - 1e-3f), 1.0f) / float(size);
+    };
+    const float factorX = whole(scaleX, in.width());
+    const float factorY = whole(scaleY, in.height());
     const Picture reduced = drawRegion(in.width(), in.height(), r, [&](int x, int y, Rgb& c) {
         const float sx = float(x - r.left) + 0.5f, sy = float(y - r.top) + 0.5f;
         if (sx >= factorX * float(r.width) || sy >= factorY * float(r.height)) return false;  // not drawn
