@@ -49,7 +49,7 @@ public:
     int styleApplications = 0;
 };
 
-// Made on first use; lives until the process ends.
+// Made on first use; taken down again after the last test, before the process exits.
 DX9::RenderContext& dx9Context();
 TestRenderWindow& dx9Window();
 Platform::GfxDevice& dx9Device();
