@@ -129,6 +129,8 @@ void resetFrame(std::uint32_t clearColor)
     context.setBlendEnabled(false);
     context.setAlphaTestEnabled(false);
     context.setScissorEnabled(false);
+    // A rectangle an earlier test left would cut the next one's drawing once scissoring is on.
+    context.setScissorRect(FloatRect(0.0f, 0.0f, float(kWindowSize), float(kWindowSize)));
     context.setClearColor(Color4(float((clearColor >> 16) & 0xFF) / 255.0f, float((clearColor >> 8) & 0xFF) / 255.0f,
                                  float(clearColor & 0xFF) / 255.0f, float(clearColor >> 24) / 255.0f));
     context.setClearDepth(1.0f);
