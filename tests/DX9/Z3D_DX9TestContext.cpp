@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace Zelk3D::TestSupport {
 namespace {
@@ -35,35 +36,62 @@ struct Kit
     std::unique_ptr<TextureManager> textures;
 };
 
+Kit* g_kit = nullptr;
+
+Kit* makeKit()
+{
+    auto* k = new Kit();
+    std::string error;
+    k->system = Platform::GfxSystem::create(error);
+    if (!k->system) {
+        ADD_FAILURE() << "no graphics system: " << error;
+        std::abort();
+    }
+    k->nativeWindow = std::make_unique<Platform::NativeWindow>("Zelk3D DX9 tests", kWindowSize, kWindowSize, false);
+    k->config.Windowed = true;
+    k->config.VSync = false;
+    k->config.BackBufferCount = 1;
+    k->config.displayMode.width = kWindowSize;
+    k->config.displayMode.height = kWindowSize;
+    if (!getEngine()) {
+        EngineBase::create("DX9 tests", 1);
+    }
+    k->context = std::make_unique<DX9::RenderContext>(k->config, *k->system, k->window, *k->nativeWindow);
+    k->textures = std::make_unique<TextureManager>();
+    EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(k->context.get()));
+    EngineServices::set(EngineServices::textures, k->textures.get());
+    k->context->createDevice();
+    k->context->beginScene();
+    return k;
+}
+
 Kit& kit()
 {
-    static Kit* made = [] {
-        auto* k = new Kit();
-        std::string error;
-        k->system = Platform::GfxSystem::create(error);
-        if (!k->system) {
-            ADD_FAILURE() << "no graphics system: " << error;
-            std::abort();
-        }
-        k->nativeWindow = std::make_unique<Platform::NativeWindow>("Zelk3D DX9 tests", kWindowSize, kWindowSize, false);
-        k->config.Windowed = true;
-        k->config.VSync = false;
-        k->config.BackBufferCount = 1;
-        k->config.displayMode.width = kWindowSize;
-        k->config.displayMode.height = kWindowSize;
-        if (!getEngine()) {
-            EngineBase::create("DX9 tests", 1);
-        }
-        k->context = std::make_unique<DX9::RenderContext>(k->config, *k->system, k->window, *k->nativeWindow);
-        k->textures = std::make_unique<TextureManager>();
-        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(k->context.get()));
-        EngineServices::set(EngineServices::textures, k->textures.get());
-        k->context->createDevice();
-        k->context->beginScene();
-        return k;
-    }();
-    return *made;
+    if (!g_kit) g_kit = makeKit();
+    return *g_kit;
 }
+
+// Takes the device, its context and the video system down once the tests have run, before the
+// process exits: the driver's worker threads end with them, and are no longer running when the
+// leak checker of sanitizer builds stops the process at exit to look at its memory.
+class KitTeardown : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        Kit* k = std::exchange(g_kit, nullptr);
+        if (!k) return;
+        EngineServices::set(EngineServices::textures, static_cast<TextureManager*>(nullptr));
+        k->textures.reset();
+        EngineServices::set(EngineServices::context, static_cast<RenderContextBase*>(nullptr));
+        k->context.reset();
+        k->nativeWindow.reset();
+        k->system.reset();
+        delete k;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_kitTeardown = ::testing::AddGlobalTestEnvironment(new KitTeardown);
 
 std::string shaderFile(const std::string& name, const char* extension, const std::string& source)
 {
@@ -101,6 +129,8 @@ void resetFrame(std::uint32_t clearColor)
     context.setBlendEnabled(false);
     context.setAlphaTestEnabled(false);
     context.setScissorEnabled(false);
+    // A rectangle an earlier test left would cut the next one's drawing once scissoring is on.
+    context.setScissorRect(FloatRect(0.0f, 0.0f, float(kWindowSize), float(kWindowSize)));
     context.setClearColor(Color4(float((clearColor >> 16) & 0xFF) / 255.0f, float((clearColor >> 8) & 0xFF) / 255.0f,
                                  float(clearColor & 0xFF) / 255.0f, float(clearColor >> 24) / 255.0f));
     context.setClearDepth(1.0f);

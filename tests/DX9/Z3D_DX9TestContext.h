@@ -49,7 +49,7 @@ public:
     int styleApplications = 0;
 };
 
-// Made on first use; lives until the process ends.
+// Made on first use; taken down again after the last test, before the process exits.
 DX9::RenderContext& dx9Context();
 TestRenderWindow& dx9Window();
 Platform::GfxDevice& dx9Device();
@@ -58,7 +58,8 @@ Config& dx9Config();
 // The engine's texture manager, installed with the context.
 TextureManager& dx9TextureManager();
 
-// Renders into the window again with a full viewport, default states and a cleared target.
+// Renders into the window again with a full viewport and scissor rectangle, default states and a
+// cleared target.
 void resetFrame(std::uint32_t clearColor = 0xFF000000u);
 
 // A shader compiled from GLSL text written to "<name>.vsh" / "<name>.psh" in the working folder.

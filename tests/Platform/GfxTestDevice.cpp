@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace Zelk3D::TestSupport {
 namespace {
@@ -52,9 +53,12 @@ layout(location = 0) uniform vec4 colour;
 void main() { oC0 = colour; }
 )"};
 
+Kit* g_kit = nullptr;
+
 Kit& kit()
 {
-    static Kit* made = [] {
+    if (g_kit) return *g_kit;
+    g_kit = [] {
         auto* k = new Kit();
         std::string error;
         k->system = GfxSystem::create(error);
@@ -89,8 +93,31 @@ Kit& kit()
                                       &k->buffer);
         return k;
     }();
-    return *made;
+    return *g_kit;
 }
+
+// Takes the kit, its device and the video system down once the tests have run, before the process
+// exits: the driver's worker threads end with them, and are no longer running when the leak
+// checker of sanitizer builds stops the process at exit to look at its memory.
+class KitTeardown : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        Kit* k = std::exchange(g_kit, nullptr);
+        if (!k) return;
+        safeRelease(k->buffer);
+        safeRelease(k->declaration);
+        for (GfxPixelShader*& shader : k->pixelShaders) safeRelease(shader);
+        safeRelease(k->vertexShader);
+        k->device.reset();
+        k->window.reset();
+        k->system.reset();
+        delete k;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_kitTeardown = ::testing::AddGlobalTestEnvironment(new KitTeardown);
 
 }  // namespace
 
