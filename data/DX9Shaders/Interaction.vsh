@@ -36,9 +36,9 @@ layout(location = 0) out vec2 vAmbientUv;
 layout(location = 1) out vec2 vDiffuseUv;
 layout(location = 2) out vec2 vSpecularUv;
 layout(location = 3) out vec2 vBumpUv;
-layout(location = 4) out vec3 vLight;   // tangent space, unnormalised: its length is the distance
+layout(location = 4) out vec3 vLight;   // tangent space: the direction to the light
 layout(location = 5) out vec3 vView;    // tangent space
-layout(location = 6) out vec3 vFromLight;  // world space, for the cube shadow map
+layout(location = 6) out vec3 vFromLight;  // world space: the range falloff and the cube shadow map
 
 void main()
 {

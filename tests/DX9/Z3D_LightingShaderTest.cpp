@@ -1,7 +1,8 @@
 // The engine's lighting shader files drawn on the device and read back: the ambient pass's
 // material colours and maps, per-pixel point lighting of the interaction pass (distance, angle,
-// normal map, light colour, a light behind the surface), and the shadow-volume shader's
-// extrusion and stencil counts through the engine's stencil shadow passes.
+// range falloff of a scaled model, normal map, light colour, a light behind the surface), and
+// the shadow-volume shader's extrusion and stencil counts through the engine's stencil shadow
+// passes.
 #include "DX9/Z3D_DX9TestContext.h"
 
 #include "Base/Z3D_EngineBase.h"
@@ -263,8 +264,10 @@ TEST_F(LightingShaderTest, AmbientIsMaterialTimesLightTimesMaps)
 // --- Interaction ----------------------------------------------------------------------------------
 
 // Lambert times the range falloff of a point light at `light` over the facing quad at pixel
-// (x, y), for a tangent-space normal n; diffuse colours white, no highlight.
-float lit(int x, int y, const Vector3& light, float invRange, Vector3 n)
+// (x, y), for a tangent-space normal n; diffuse colours white, no highlight. The quad and the
+// light are in the model's own space; the model is scaled by `scale` into the world, where the
+// range is measured.
+float lit(int x, int y, const Vector3& light, float invRange, Vector3 n, float scale = 1.0f)
 {
     const float dx = light.x - clipX(x), dy = light.y - clipY(y), dz = light.z - 0.5f;
     const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -272,18 +275,21 @@ float lit(int x, int y, const Vector3& light, float invRange, Vector3 n)
     const float l[3] = {dx / distance, -dy / distance, -dz / distance};
     const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     const float lambert = std::max(0.0f, (n.x * l[0] + n.y * l[1] + n.z * l[2]) / len);
-    return lambert * std::clamp(1.0f - distance * invRange, 0.0f, 1.0f);
+    return lambert * std::clamp(1.0f - scale * distance * invRange, 0.0f, 1.0f);
 }
 
-// A white point light of range 2 in front of the quad, specular off.
-auto pointLight(const Vector3& position, const Color4& colour = Color4(1, 1, 1, 1))
+// A white point light in front of the quad, at `position` in the model's own space and that
+// times `scale` in the world; range 2 unless told, specular off.
+auto pointLight(const Vector3& position, const Color4& colour = Color4(1, 1, 1, 1), float invRange = 0.5f,
+                float scale = 1.0f)
 {
-    return [position, colour](ShaderPair& pair) {
+    return [position, colour, invRange, scale](ShaderPair& pair) {
         pair.osLightPosition.set(Vector4(position.x, position.y, position.z, 1.0f));
+        pair.lightPosition.set(Vector3(position.x * scale, position.y * scale, position.z * scale));
         pair.osViewPosition.set(Vector4(0.0f, 0.0f, -1.0f, 1.0f));
         pair.lightDiffuse.set(colour);
         pair.lightSpecular.set(Color4(0, 0, 0, 1));
-        pair.lightInvRange.set(0.5f);
+        pair.lightInvRange.set(invRange);
     };
 }
 
@@ -305,6 +311,39 @@ TEST_F(LightingShaderTest, InteractionLightsByDistanceAndAngle)
     EXPECT_GT(rgbAt(pixels, 16, 32).r, rgbAt(pixels, 32, 32).r + 40);
     EXPECT_GT(rgbAt(pixels, 32, 32).r, rgbAt(pixels, 62, 32).r + 40);
     EXPECT_GT(rgbAt(pixels, 16, 32).r, 150);
+}
+
+// The range is in world units: a model scaled down is not darkened, nor one scaled up lit
+// farther, by its own units. Each case puts the light half a model unit in front of the quad
+// with a range that leaves half the light under it, measured in the world.
+TEST_F(LightingShaderTest, InteractionFalloffFollowsTheWorldDistanceOfAScaledModel)
+{
+    struct Case
+    {
+        const char* what;
+        float scale;
+        float invRange;
+    };
+    const Case cases[] = {
+        {"scaled by 0.1, range 0.1", 0.1f, 10.0f},
+        {"scaled by 2, range 2", 2.0f, 0.5f},
+        {"unscaled, range 1", 1.0f, 1.0f},
+    };
+    const Vector3 light(-0.5f, 0.0f, 0.0f);
+    SharedPtr<Material> m = material("Scaled");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The projection undoes the scale, so the quad fills the window as in the other tests.
+        renderer->setWorldMatrix(Matrix4f(Vector3(c.scale, c.scale, c.scale)));
+        renderer->setProjectionMatrix(Matrix4f(Vector3(1 / c.scale, 1 / c.scale, 1 / c.scale)));
+        const auto pixels =
+            drawQuad(m->getInteractionShader(), *m, pointLight(light, Color4(1, 1, 1, 1), c.invRange, c.scale));
+        EXPECT_NEAR(rgbAt(pixels, 16, 32).r, 128, 4) << "half the light under it";
+        for (const auto& at : kSamples) {
+            const float expected = 255.0f * lit(at.first, at.second, light, c.invRange, Vector3(0, 0, 1), c.scale);
+            EXPECT_NEAR(rgbAt(pixels, at.first, at.second).r, expected, 3) << at.first << "," << at.second;
+        }
+    }
 }
 
 TEST_F(LightingShaderTest, InteractionTakesTheLightColourAndTheDiffuseMapItsMacroSwitches)
