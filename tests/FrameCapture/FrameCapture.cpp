@@ -5,9 +5,10 @@
 // started for the first time, one frame for all of them, are read back from the window's back
 // buffer and written, a quarter of the size each way, as binary PPM files into $ZELK_CAPTURE_DIR:
 // "frame-00-loading.ppm", "frame-<n>-<effect name>+<effect name>....ppm".
+#include "FrameCapture/BackBufferRead.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -91,25 +92,10 @@ void followLog(Capture& capture)
 void writeFrame(Capture& capture, SDL_Window* window, const std::string& name)
 {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    const std::vector<unsigned char> pixels = FrameCapture::readBackBuffer(window, width, height);
     if (width < 4 || height < 4) {
         return;
     }
-    GLint readFramebuffer = 0, readBuffer = 0, packAlignment = 0, packBuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-    glReadBuffer(GLenum(readBuffer));
 
     // A quarter of the size each way, each pixel the mean of its 4 x 4 block; rows top first.
     const int w = width / 4, h = height / 4;

@@ -9,9 +9,10 @@
 // effects at 0), or the one within the frame that logged it. Under the dummy audio driver the music clock
 // runs on the steady clock, so these times hold to a millisecond or so. Half a second past the
 // last time asked for, the grabber ends the program with SIGTERM, which it takes as a close.
+#include "FrameCapture/BackBufferRead.h"
+
 #include <SDL.h>
 #include <dlfcn.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <csignal>
@@ -89,25 +90,10 @@ bool showStarted(Capture& capture)
 void writeFrame(const Capture& capture, SDL_Window* window, double musicTime)
 {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    const std::vector<unsigned char> pixels = FrameCapture::readBackBuffer(window, width, height);
     if (width < 1 || height < 1) {
         return;
     }
-    GLint readFramebuffer = 0, readBuffer = 0, packAlignment = 0, packBuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    std::vector<unsigned char> pixels(std::size_t(width) * height * 3);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-    glReadBuffer(GLenum(readBuffer));
 
     char file[512];
     std::snprintf(file, sizeof file, "%s/t%07.3f.ppm", capture.folder.c_str(), musicTime);
