@@ -7,6 +7,7 @@
 // standard error (and in a message box where there is a display).
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Base/Z3D_SanitizerDefaults.h"
 #include "Gui/Z3D_GuiController.h"
 #include "Gui/Z3D_GuiException.h"
 #include "Main/Z3D_DemoMain.h"

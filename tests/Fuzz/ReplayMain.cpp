@@ -2,6 +2,7 @@
 // files) named on its command line, in name order: the seed corpus in the repository becomes a
 // regression test that needs no clang.
 #include "FuzzTarget.h"
+#include "Base/Z3D_SanitizerDefaults.h"
 
 #include <algorithm>
 #include <cstdio>
