@@ -1257,6 +1257,17 @@ std::string materialText(const SharedPtr<Material>& material)
     return text.str();
 }
 
+// On the screen: the widget and all above it visible (a list's row may be scrolled out), and no
+// box above it closed.
+bool shownOnScreen(const GUI::Widget* w)
+{
+    for (; w->getParent() && w->getParent() != w; w = w->getParent()) {
+        if (!w->isVisible() && !dynamic_cast<const GUI::ListBoxItem*>(w)) return false;
+        if (!w->getParent()->getDrawChildren()) return false;
+    }
+    return true;
+}
+
 // The screen rectangle of a widget, in root pixels.
 Rect onScreen(const GUI::Widget* w)
 {
@@ -1552,7 +1563,7 @@ TEST_F(EditorReachTest, AClosedBoxsControlsTakeNoKeysWheelOrFocus)
         const GUI::Widget* focus = controller->getFocusWidget();
         if (!focus) continue;
         ++focused;
-        if (!focus->isShown() && hidden.size() < 5) hidden.push_back(describe(focus));
+        if (!shownOnScreen(focus) && hidden.size() < 5) hidden.push_back(describe(focus));
     }
     EXPECT_GT(focused, 100);
     EXPECT_EQ(hidden, std::vector<std::string>());
@@ -1599,7 +1610,7 @@ TEST_F(EditorReachTest, WithTwoMapBoxesOpenEveryControlOfEachIsReachedByScrollin
     MapEdit* diffuse = materials->getMapEdit(1);
     SharedPtr<Material> green = scene->getMaterialManager()->lookup("GreenMtl");
     GUI::HSlider* uScaling = diffuse->getUScaling();
-    ASSERT_TRUE(uScaling->isShown());
+    ASSERT_TRUE(shownOnScreen(uScaling));
     const float u = uScaling->getPosition();
     clickOn(uScaling, uScaling->getWidth() - 4.0f, 7.0f);
     EXPECT_GT(uScaling->getPosition(), u);
