@@ -149,8 +149,12 @@ MaterialEdit::MaterialEdit(const Bounds& bounds, SceneView* sceneView)
     m_shininess = render->createHSlider(at(5, 340, less(10), Pixels(15)), 0.5f, 25.0f, 10.0f, 0.1f);
     m_shininess->addObserver(this);
 
-    m_stack = new GroupboxStack(at(0, 0, Percent(100), Percent(100)), 1.0f, false);
-    maps->addChild(m_stack);
+    // Two open map boxes (350 px each) outgrow the page: the stack sits in a list that scrolls it
+    // by pixels, as the editor's left panel scrolls its own stack. It grows from its closed
+    // height with the boxes it holds.
+    m_mapList = maps->createListBox(at(0, 0, Percent(100), Percent(100)), true);
+    m_stack = new GroupboxStack(at(0, 0, Percent(100), Pixels(0)), 1.0f, false);
+    m_mapList->addItem(m_stack);
     for (int slot = 0; slot < MAP_COUNT; ++slot) {
         SharedPtr<TextureLayer> placeholder(new TextureLayer(""));
         auto* edit = new MapEdit(at(0, 0, Pixels(200), Pixels(320)), placeholder, "", MAP_SLOTS[slot].mapIndex);

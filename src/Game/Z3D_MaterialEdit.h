@@ -56,6 +56,8 @@ public:
     GUI::ListBox* getCullList() const { return m_cull; }
     GUI::HSlider* getShininessSlider() const { return m_shininess; }
     MapEdit* getMapEdit(int slot) const { return m_maps[slot]; }
+    // The "Maps" page's list: it scrolls the stack of map boxes when the open ones outgrow it.
+    GUI::ListBox* getMapList() const { return m_mapList; }
 
 private:
     void react(GUI::Observable& sender, int event);
@@ -77,6 +79,7 @@ private:
     GUI::ListBox* m_blend = nullptr;
     GUI::ListBox* m_cull = nullptr;
     GUI::HSlider* m_shininess = nullptr;
+    GUI::ListBox* m_mapList = nullptr;
     GroupboxStack* m_stack = nullptr;
     MapEdit* m_maps[MAP_COUNT] = {};
 };

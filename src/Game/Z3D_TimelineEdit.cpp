@@ -113,7 +113,9 @@ TimelineEdit::TimelineEdit(const GUI::Bounds& bounds, SceneView* sceneView)
     m_timeSlider->setTicks(6);
     m_timeSlider->addObserver(this);
 
-    m_layerList = new GUI::ListBox(GUI::Bounds(Pixels(0), Pixels(33), Percent(100), fullLess(50)), false);
+    // Scrolled by pixels: an effect row with its sub-layer rows open may be taller than the list,
+    // and whole-row steps would never bring its last sub-layer into view.
+    m_layerList = new GUI::ListBox(GUI::Bounds(Pixels(0), Pixels(33), Percent(100), fullLess(50)), true);
     m_rightPanel->addChild(m_layerList);
     m_timeSlider->getNeedle()->setLayerList(m_layerList);
 

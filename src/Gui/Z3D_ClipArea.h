@@ -1,5 +1,6 @@
-// Internal to the toolkit: the framed, clipped area that list boxes and tree lists draw their
-// rows in.
+// Internal to the toolkit: the frame of the clipped area that list boxes and tree lists draw
+// their rows in. The clipping itself is the widget base's (Widget::setClipChildren), so that it
+// holds in both drawing passes and nests.
 #pragma once
 
 #include "Common/Core/Z3D_PtrBase.h"
@@ -12,10 +13,7 @@ namespace Zelk3D::GUI {
 
 class Widget;
 
-// Flushes what was drawn so far, draws the frame (the skin's cell at (7, 7), box 3 inside) and
-// clips what follows to the widget's client area when it has one.
-void beginClipArea(const Widget& widget, const SharedPtr<Texture>& skin, float x, float y, float depth);
-// Flushes the clipped drawing and opens the clip rectangle to the whole display again.
-void endClipArea();
+// Draws the frame (the skin's cell at (7, 7), box 3 inside) at the widget's outer corner.
+void drawClipAreaFrame(const Widget& widget, const SharedPtr<Texture>& skin, float x, float y, float depth);
 
 }  // namespace Zelk3D::GUI

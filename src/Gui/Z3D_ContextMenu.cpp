@@ -41,6 +41,36 @@ float checkBottom(float rowY, float rowHeight)
     return rowY - std::max(0.0f, (rowHeight - CHECK_SIZE) / 2.0f);
 }
 
+// One axis of a menu's place, in the root's frame: where it was wanted when it fits on the
+// screen, else the fallback when that fits, else as close to the wanted place as fits.
+float fitOnScreen(float wanted, float fallback, float size, float screen)
+{
+    if (wanted >= 0.0f && wanted + size <= screen) return wanted;
+    if (fallback >= 0.0f && fallback + size <= screen) return fallback;
+    return std::max(0.0f, std::min(wanted, screen - size));
+}
+
+// The origin of the widget's parent's client frame in the root's frame; false when the widget
+// hangs in no tree under the root.
+bool parentOrigin(const Widget& widget, float& x, float& y)
+{
+    x = 0.0f;
+    y = 0.0f;
+    const Widget* root = getRoot();
+    for (const Widget* w = &widget; w != root;) {
+        const Widget* parent = w->getParent();
+        if (!parent || parent == w) return false;
+        if (w != &widget) {
+            x += w->getX();
+            y += w->getY();
+        }
+        x += parent->getLeftMargin();
+        y += parent->getTopMargin();
+        w = parent;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ContextMenuItem::draw(float x, float rowY, float depth, float width, float rowHeight, float inset,
@@ -158,10 +188,35 @@ bool ContextMenu::isShowingSubMenu() const
     return sub && sub->isVisible();
 }
 
+void ContextMenu::placeOnScreen(float x, float y, float fallbackX, float fallbackY)
+{
+    float originX = 0.0f, originY = 0.0f;
+    if (parentOrigin(*this, originX, originY)) {
+        const Widget* root = getRoot();
+        x = fitOnScreen(originX + x, originX + fallbackX, getWidth(), root->getWidth()) - originX;
+        y = fitOnScreen(originY + y, originY + fallbackY, getHeight(), root->getHeight()) - originY;
+    }
+    setPosition(Pixels(x), Pixels(y));
+}
+
+void ContextMenu::popUp(float x, float y)
+{
+    placeOnScreen(x, y, x - getWidth(), y - getHeight());
+    show();
+}
+
+void ContextMenu::placeSubMenu(ContextMenu* sub)
+{
+    // Sub menus are the menu's siblings: they share its parent's frame.
+    const float rowTop = getY() + static_cast<float>(m_highlighted) * getRowHeight();
+    sub->placeOnScreen(getX() + getWidth(), rowTop, getX() - sub->getWidth(),
+                       rowTop + getRowHeight() - sub->getHeight());
+}
+
 void ContextMenu::showSubMenu(ContextMenu* sub)
 {
     // Placed here and not only when drawn, so the mouse finds it before the next frame.
-    sub->setPosition(Pixels(getX() + getWidth()), Pixels(getY() + static_cast<float>(m_highlighted) * getRowHeight()));
+    placeSubMenu(sub);
     sub->show();
 }
 
@@ -265,6 +320,8 @@ void ContextMenu::update(Observable&, int event, void*)
 void ContextMenu::draw(float x, float y, float)
 {
     Renderer2D* renderer = getRenderer();
+    // A menu reaches out of the list whose row holds it.
+    renderer->pushUnclipped();
     WidgetStyle* style = getStyle();
     const float width = getWidth();
     const float height = getHeight();
@@ -285,11 +342,12 @@ void ContextMenu::draw(float x, float y, float)
     }
     if (m_highlighted >= 0 && m_highlighted < optionCount()) {
         if (ContextMenu* sub = m_items[static_cast<std::size_t>(m_highlighted)]->m_subMenu) {
-            sub->setPosition(Pixels(getX() + width), Pixels(getY() + static_cast<float>(m_highlighted) * rowHeight));
+            placeSubMenu(sub);
         }
         renderer->fillRect(x + 22.0f, y + 2.0f + static_cast<float>(m_highlighted) * rowHeight, BACKGROUND_DEPTH,
                            width - 22.0f, rowHeight, style->getSelectedColor());
     }
+    renderer->popClipRect();
 }
 
 }  // namespace Zelk3D::GUI

@@ -68,6 +68,10 @@ public:
     void resizeToItems();
     // The highlighted row's pick: plain items toggle (when checkable), announce and close.
     void choose();
+    // Shows the menu with its top-left corner at (x, y) of its parent's client frame (the
+    // pointer) where it fits on the screen; where it does not, it opens to the left of or above
+    // that point, or is pushed back onto the screen.
+    void popUp(float x, float y);
 
     // Row geometry from the style font's height.
     float getRowHeight() const;
@@ -92,6 +96,11 @@ private:
     void focusParent();
     // Places the highlighted row's sub menu beside that row and shows it.
     void showSubMenu(ContextMenu* sub);
+    // Beside the highlighted row, on its right where it fits on the screen, else on its left.
+    void placeSubMenu(ContextMenu* sub);
+    // Moves the menu to (x, y) of its parent's client frame, or on each axis to the fallback when
+    // only that fits on the screen, or as close to (x, y) as fits.
+    void placeOnScreen(float x, float y, float fallbackX, float fallbackY);
 
     std::vector<std::unique_ptr<ContextMenuItem>> m_items;
     int m_highlighted = -1;

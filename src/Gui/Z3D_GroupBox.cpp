@@ -47,6 +47,12 @@ void GroupBox::deserialize(Deserializer& in)
     in.attribute("Caption", m_caption);
 }
 
+bool GroupBox::containsPoint(float x, float y) const
+{
+    if (!Widget::containsPoint(x, y)) return false;
+    return getDrawChildren() || y - getY() < COLLAPSED_HEIGHT;
+}
+
 void GroupBox::onMouseUp(MouseEvent& event)
 {
     if (!m_hover) return;

@@ -26,6 +26,8 @@ public:
     // The widget's keys, then "Caption".
     void serialize(Serializer& out) override;
     void deserialize(Deserializer& in) override;
+    // Collapsed, only the caption strip it draws: the area below belongs to what lies under it.
+    bool containsPoint(float x, float y) const override;
     // While hovered: EVENT_GROUPBOX_CAPTION_CLICKED for the top 15 pixels, then
     // EVENT_GROUPBOX_RELEASED.
     void onMouseUp(MouseEvent& event) override;

@@ -205,7 +205,7 @@ void Controller::update()
             hint->setVisible(true);
         }
     }
-    m_renderer->setClipping(false);
+    m_renderer->resetClipping();
     if (m_root) {
         m_root->render(1, 0.0f, 0.0f, 0.0f, 3000.0f);
         m_renderer->flush();
@@ -221,7 +221,7 @@ void Controller::update()
         if (interval < elapsed) {
             held.repeatCount += 1;
             held.time = time;
-            if (m_focusWidget) {
+            if (shownFocus()) {
                 KeyEvent event{m_modifiers, keyToChar(held.key, (m_modifiers & MODIFIER_SHIFT) != 0), held.key,
                                held.repeatCount};
                 m_focusWidget->onKeyDown(event);
@@ -320,6 +320,9 @@ void Controller::refreshHover()
 void Controller::onMouseDown(int)
 {
     if (!m_inputEnabled) return;
+    // The widget last under the pointer may have been hidden since (its page switched, its box
+    // closed): the press goes to what is under the pointer now.
+    if (!m_captured && m_mouseTarget && !m_mouseTarget->isShown()) refreshHover();
     m_mouseDown = true;
     m_pressEvent = MouseEvent{m_mouseX - m_offsetX, m_mouseY - m_offsetY, 1, 0};
     if (m_mouseTarget && m_mouseTarget->isEnabled()) {
@@ -353,8 +356,7 @@ void Controller::onMouseUp(int button)
             m_openMenu = m_mouseTarget ? m_mouseTarget->getContextMenu() : nullptr;
         }
         if (m_openMenu && !keepOpen && button == 2) {
-            m_openMenu->setPosition(Pixels(m_mouseX - m_offsetX), Pixels(m_mouseY - m_offsetY));
-            m_openMenu->show();
+            m_openMenu->popUp(m_mouseX - m_offsetX, m_mouseY - m_offsetY);
         }
     }
     if (m_captured) {
@@ -388,9 +390,15 @@ void Controller::onMouseUp(int button)
 
 void Controller::onMouseWheel(int x, int y, int steps)
 {
-    if (!m_inputEnabled || !m_focusWidget) return;
+    if (!m_inputEnabled || !shownFocus()) return;
     MouseEvent event{static_cast<float>(x), static_cast<float>(y), m_mouseDown ? 1 : 0, 0};
     m_focusWidget->onMouseWheel(event, steps);
+}
+
+Widget* Controller::shownFocus()
+{
+    if (m_focusWidget && !m_focusWidget->isShown()) setFocusWidget(nullptr);
+    return m_focusWidget;
 }
 
 // --- Keys ----------------------------------------------------------------------------------------
@@ -406,7 +414,7 @@ void Controller::onInput(const InputEvent& event)
                                        [key](const HeldKey& h) { return h.key == key; });
         if (held != m_heldKeys.end()) m_heldKeys.erase(held);
         if (!m_inputEnabled) return;
-        if (m_focusWidget) {
+        if (shownFocus()) {
             KeyEvent keyEvent{m_modifiers, 0, key, 0};
             m_focusWidget->onKeyUp(keyEvent);
         }
@@ -428,7 +436,7 @@ void Controller::onInput(const InputEvent& event)
     if (m_modifiers & MODIFIER_CTRL) {
         dispatchShortcut(keyToChar(key, false));
     }
-    if (m_focusWidget) {
+    if (shownFocus()) {
         KeyEvent keyEvent{m_modifiers, keyToChar(key, (m_modifiers & MODIFIER_SHIFT) != 0), key, 0};
         m_focusWidget->onKeyDown(keyEvent);
     }
@@ -484,7 +492,7 @@ void Controller::dispatchShortcut(char c)
         if (std::find(m_shortcutWidgets.begin(), m_shortcutWidgets.end(), widget) == m_shortcutWidgets.end()) {
             continue;
         }
-        if (widget->getShortcut() == c) {
+        if (widget->getShortcut() == c && widget->isShown()) {
             widget->activate();
         }
     }

@@ -105,7 +105,7 @@ public:
     void focusPrevious();
 
     void addShortcutWidget(Widget* widget);
-    // activate on every listed widget with that shortcut, in list order.
+    // activate on every listed widget with that shortcut that is shown, in list order.
     void dispatchShortcut(char c);
 
     // Makes the widget the hovered one (and the mouse target while no button is held).
@@ -161,6 +161,9 @@ public:
 private:
     explicit Controller(WidgetStyle* style);
     void applyCursor(Cursor* cursor);
+    // The focus widget while it is shown; a focus left inside a page or box that was hidden since
+    // is dropped, so keys and the wheel never reach what the user cannot see.
+    Widget* shownFocus();
     void walkFocus(bool forward);
     void placeHint();
     float now() const;

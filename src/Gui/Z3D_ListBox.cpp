@@ -131,6 +131,7 @@ ListBox::ListBox(const ListBox& other)
 
 void ListBox::build()
 {
+    setClipChildren(true);
     Controller* controller = getController();
     m_scrollBar = static_cast<VSlider*>(
         controller->createVSlider(Bounds(Pixels(0), Pixels(0), Pixels(16), Pixels(17)), 0.0f, 0.0f, 0.0f, 1.0f));
@@ -406,12 +407,7 @@ void ListBox::update(Observable& sender, int event, void* data)
 
 void ListBox::draw(float x, float y, float depth)
 {
-    beginClipArea(*this, skinTexture(m_skin, SKIN), x, y, depth);
-}
-
-void ListBox::drawOverlay(float, float, float)
-{
-    endClipArea();
+    drawClipAreaFrame(*this, skinTexture(m_skin, SKIN), x, y, depth);
 }
 
 }  // namespace Zelk3D::GUI

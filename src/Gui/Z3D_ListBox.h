@@ -51,6 +51,8 @@ public:
     ~ListBoxItem() override;
 
     const char* getTypeName() const override { return "ListBoxItem"; }
+    // The list shows and hides its rows only as they scroll into and out of view.
+    bool isScrolledOut() const override { return !isVisible(); }
     void onChildAdded(Widget* child) override;
     void onLayout() override;
     void update(Observable& sender, int event, void* data) override;
@@ -86,7 +88,6 @@ public:
     void deserialize(Deserializer& in) override;
     void onLayout() override;
     void draw(float x, float y, float depth) override;
-    void drawOverlay(float x, float y, float depth) override;
     void update(Observable& sender, int event, void* data) override;
 
     // Appends a row for the widget; returns its wrapper.

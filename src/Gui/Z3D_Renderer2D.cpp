@@ -383,6 +383,23 @@ void Renderer2D::drawTexture(float x, float y, float depth, float width, float h
 {
     assert(texture.isValid());
     if (!texture.isValid()) return;
+    // The textured pass leaves the scissor test off, so a clipping rectangle in force cuts the
+    // quad here, its texture coordinates with it.
+    GVector2<float> sourceA = sourceTopLeft, sourceB = sourceBottomRight;
+    if (!m_clipStack.empty() && m_clipStack.back().clipped && width > 0.0f && height > 0.0f) {
+        const FloatRect& clip = m_clipStack.back().rect;
+        const float left = std::max(x, clip.left), right = std::min(x + width, clip.right);
+        const float top = std::max(y, clip.top), bottom = std::min(y + height, clip.bottom);
+        if (right <= left || bottom <= top) return;
+        const float du = (sourceBottomRight.x - sourceTopLeft.x) / width;
+        const float dv = (sourceBottomRight.y - sourceTopLeft.y) / height;
+        sourceA = GVector2<float>(sourceTopLeft.x + (left - x) * du, sourceTopLeft.y + (top - y) * dv);
+        sourceB = GVector2<float>(sourceTopLeft.x + (right - x) * du, sourceTopLeft.y + (bottom - y) * dv);
+        x = left;
+        y = top;
+        width = right - left;
+        height = bottom - top;
+    }
     ensureResources();
     float texWidth = 1.0f, texHeight = 1.0f;
     if (const auto* flat = dynamic_cast<const Texture2D*>(texture.get())) {
@@ -412,8 +429,8 @@ void Renderer2D::drawTexture(float x, float y, float depth, float width, float h
     const std::uint32_t colors[4] = {c, c, c, c};
     appendQuad(batch, x, y, depth, width, height, colors);
     batch.setNumTriangles(batch.numTriangles() + 2);
-    const float uA = sourceTopLeft.x / texWidth, vA = sourceTopLeft.y / texHeight;
-    const float uB = sourceBottomRight.x / texWidth, vB = sourceBottomRight.y / texHeight;
+    const float uA = sourceA.x / texWidth, vA = sourceA.y / texHeight;
+    const float uB = sourceB.x / texWidth, vB = sourceB.y / texHeight;
     Vector2Array& uv = batch.uvCoords(0);
     uv.push_back(GVector2<float>(uA, vA));
     uv.push_back(GVector2<float>(uB, vA));
@@ -506,6 +523,68 @@ void Renderer2D::setClipping(bool on)
     if (RenderContextBase* context = getRenderContext()) {
         context->setScissorEnabled(on);
     }
+}
+
+void Renderer2D::applyClip() const
+{
+    RenderContextBase* context = getRenderContext();
+    if (!context) return;
+    const bool clipped = !m_clipStack.empty() && m_clipStack.back().clipped;
+    // The colour and font passes switch the scissor test on by themselves: unclipped, the
+    // rectangle is the whole display.
+    const Config& config = getConfig();
+    const FloatRect display(0.0f, 0.0f, static_cast<float>(config.displayMode.width),
+                            static_cast<float>(config.displayMode.height));
+    try {
+        context->setScissorRect(clipped ? m_clipStack.back().rect : display);
+        context->setScissorEnabled(clipped);
+    } catch (ExceptionBase&) {
+        assert(!"setScissorRect failed");
+    }
+}
+
+void Renderer2D::pushClipRect(float x, float y, float width, float height)
+{
+    flush();
+    const ClipEntry outer = m_clipStack.empty() ? ClipEntry{false, FloatRect()} : m_clipStack.back();
+    if (!(width > 0.0f) || !(height > 0.0f) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) ||
+        !std::isfinite(height)) {
+        m_clipStack.push_back(outer);
+        applyClip();
+        return;
+    }
+    const Config& config = getConfig();
+    FloatRect bounds(0.0f, 0.0f, static_cast<float>(config.displayMode.width),
+                     static_cast<float>(config.displayMode.height));
+    if (outer.clipped) bounds = outer.rect;
+    // Whole pixels, as the scissor takes them; an empty result clips everything away.
+    const float left = std::clamp(std::floor(x), bounds.left, bounds.right);
+    const float top = std::clamp(std::floor(y), bounds.top, bounds.bottom);
+    const float right = std::clamp(std::floor(x + width), left, bounds.right);
+    const float bottom = std::clamp(std::floor(y + height), top, bounds.bottom);
+    m_clipStack.push_back(ClipEntry{true, FloatRect(left, top, right, bottom)});
+    applyClip();
+}
+
+void Renderer2D::pushUnclipped()
+{
+    flush();
+    m_clipStack.push_back(ClipEntry{false, FloatRect()});
+    applyClip();
+}
+
+void Renderer2D::popClipRect()
+{
+    flush();
+    assert(!m_clipStack.empty());
+    if (!m_clipStack.empty()) m_clipStack.pop_back();
+    applyClip();
+}
+
+void Renderer2D::resetClipping()
+{
+    m_clipStack.clear();
+    applyClip();
 }
 
 void Renderer2D::drawBatch(Surface& surface)

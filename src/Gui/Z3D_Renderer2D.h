@@ -89,7 +89,7 @@ public:
     void drawLine(float x1, float y1, float depth, float x2, float y2, const GColor4<float>& color);
     // Continuous and stippled outlines; other styles draw nothing.
     void drawOutline(float x, float y, float depth, float width, float height, const Outline& outline);
-    // Source corners in texels.
+    // Source corners in texels. Cut to the pushed clipping rectangle in force.
     void drawTexture(float x, float y, float depth, float width, float height, const GVector2<float>& sourceTopLeft,
                      const GVector2<float>& sourceBottomRight, const GColor4<float>& tint,
                      const SharedPtr<Texture>& texture);
@@ -108,6 +108,15 @@ public:
     // nothing.
     void setClipRect(float x, float y, float width, float height);
     void setClipping(bool on);
+    // Nested clipping, as widgets lie inside one another. A push flushes what was drawn so far and
+    // clips what follows to the rectangle (screen pixels) within the one in force; an empty or
+    // undefined rectangle keeps the one in force. pushUnclipped lets a pop-up menu out of the list
+    // that holds it. A pop flushes and brings the outer clipping back.
+    void pushClipRect(float x, float y, float width, float height);
+    void pushUnclipped();
+    void popClipRect();
+    // Forgets every pushed rectangle and turns clipping off: the start of a frame.
+    void resetClipping();
 
     // Colours, then lines, then each texture's batch, then text.
     void flush();
@@ -154,6 +163,15 @@ private:
     std::size_t m_lastBatch = 0;
     int m_drawCalls = 0;
     int m_quads = 0;
+
+    struct ClipEntry
+    {
+        bool clipped;
+        FloatRect rect;
+    };
+    // The render context's scissor state for the innermost entry.
+    void applyClip() const;
+    std::vector<ClipEntry> m_clipStack;
 };
 
 }  // namespace Zelk3D::GUI

@@ -223,6 +223,7 @@ TreeList::TreeList(const Bounds& bounds) : Widget(bounds), m_selection(new Selec
     m_scrollBar = static_cast<VSlider*>(getController()->createVSlider(
         Bounds(Pixels(0), Pixels(0), Pixels(16), Pixels(17)), 0.0f, 0.0f, 0.0f, 1.0f));
     m_selection->addObserver(this);
+    setClipChildren(true);
     m_scrollBar->setHasBorder(false);
     m_scrollBar->setRelative(true);
     addChild(m_scrollBar);
@@ -366,12 +367,7 @@ void TreeList::onLayout()
 
 void TreeList::draw(float x, float y, float depth)
 {
-    beginClipArea(*this, skinTexture(m_skin, "windowsa.png"), x, y, depth);
-}
-
-void TreeList::drawOverlay(float, float, float)
-{
-    endClipArea();
+    drawClipAreaFrame(*this, skinTexture(m_skin, "windowsa.png"), x, y, depth);
 }
 
 }  // namespace Zelk3D::GUI

@@ -89,7 +89,6 @@ public:
     void deserialize(Deserializer& in) override;
     void onLayout() override;
     void draw(float x, float y, float depth) override;
-    void drawOverlay(float x, float y, float depth) override;
     void update(Observable& sender, int event, void* data) override;
 
     // GeneralException "Root is already created" while there is a root.

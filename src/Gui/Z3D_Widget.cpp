@@ -388,7 +388,7 @@ void Widget::setShortcut(char c)
 
 bool Widget::setFocus()
 {
-    if (!isFocusable()) return false;
+    if (!isFocusable() || !isShown()) return false;
     getController()->setFocusWidget(this);
     return true;
 }
@@ -428,6 +428,16 @@ GVector2<float> Widget::pointToWidget(const GVector2<float>& p, const Widget* ot
     return GVector2<float>(mine.x - origin.x, mine.y - origin.y);
 }
 
+bool Widget::isShown() const
+{
+    // As in hit testing, the top of the tree (the controller's root) is not tested itself.
+    for (const Widget* w = this; w->m_parent && w->m_parent != w; w = w->m_parent) {
+        if (!w->m_visible && !w->isScrolledOut()) return false;
+        if (!w->m_parent->m_drawChildren) return false;
+    }
+    return true;
+}
+
 bool Widget::containsPoint(float x, float y) const
 {
     const float dx = x - getX();
@@ -446,7 +456,8 @@ Widget* Widget::findWidgetAt(float x, float y, float& localX, float& localY)
 {
     const float px = x - getX() - getLeftMargin();
     const float py = y - getY() - getTopMargin();
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    // What is not drawn takes no click: a closed group box keeps its children, unseen.
+    for (auto it = m_children.rbegin(); m_drawChildren && it != m_children.rend(); ++it) {
         Widget* child = *it;
         if (!child->m_ghost && child->containsPoint(px, py)) {
             return child->findWidgetAt(px, py, localX, localY);
@@ -472,6 +483,10 @@ void Widget::render(int pass, float x, float y, float depth, float depthRange)
     if (RenderContextBase* context = getRenderContext()) {
         context->setDepthWriteEnabled(pass == 1);
     }
+    // In both passes, so that what a scrolled list holds never shows outside it, whichever pass
+    // draws it; the widget's own frame lies outside its client area and is clipped with it.
+    Renderer2D* renderer = m_clipChildren ? getRenderer() : nullptr;
+    if (renderer) renderer->pushClipRect(cx, cy, getClientWidth(), getClientHeight());
     if (m_opaque == (pass == 1)) {
         if (m_topmost) depth += 3000.0f;
         draw(cx - left, cy - top, depth);
@@ -482,6 +497,7 @@ void Widget::render(int pass, float x, float y, float depth, float depthRange)
             m_children[i]->render(pass, cx, cy, depth + static_cast<float>(i + 1) * step, step);
         }
     }
+    if (renderer) renderer->popClipRect();
     drawOverlay(cx + left, cy + top, depth);
 }
 

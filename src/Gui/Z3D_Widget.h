@@ -187,6 +187,7 @@ public:
     virtual bool containsPoint(float x, float y) const;
     // The deepest widget under the point (given in the parent's client frame), skipping ghost
     // children, with the point in its local frame; the widget itself when no child holds it.
+    // Children that are not drawn (DrawChildren cleared) are not hit either.
     virtual Widget* findWidgetAt(float x, float y, float& localX, float& localY);
     // Widgets that take keyboard input say so; only they accept the focus.
     virtual bool isFocusable() const { return false; }
@@ -280,6 +281,16 @@ public:
     void setGhost(bool ghost) { m_ghost = ghost; }
     bool getDrawChildren() const { return m_drawChildren; }
     void setDrawChildren(bool draw) { m_drawChildren = draw; }
+    // Shown: the widget and every widget above it visible (or only scrolled out of their list),
+    // and none above it keeping its children undrawn (a closed group box); the top of the tree
+    // is not tested itself. Only shown widgets take the focus, the keys and the wheel.
+    bool isShown() const;
+    // A list's row hidden because it lies outside the list's view: its controls keep the focus
+    // (the wheel that scrolled it away goes on through them).
+    virtual bool isScrolledOut() const { return false; }
+    // Children drawn only inside the client area (list boxes and tree lists scroll their rows).
+    bool getClipChildren() const { return m_clipChildren; }
+    void setClipChildren(bool clip) { m_clipChildren = clip; }
     bool isTopmost() const { return m_topmost; }
     void setTopmost(bool topmost) { m_topmost = topmost; }
     bool isTabStop() const { return m_tabStop; }
@@ -308,7 +319,7 @@ public:
 
     // --- Focus and selection groups ---
     // Gives the widget the controller's focus; false (and nothing changes) when it is not
-    // focusable.
+    // focusable or not shown.
     bool setFocus();
     // Clears the focus flag and calls onFocusLost; false when the widget had no focus.
     bool killFocus();
@@ -322,7 +333,8 @@ public:
     GVector2<float> pointToWidget(const GVector2<float>& p, const Widget* other) const;
 
     // Draws the subtree: pass 1 the opaque widgets, pass 0 the others; x and y are the parent's
-    // client origin on the screen.
+    // client origin on the screen. A widget that clips its children clips itself and them to its
+    // client area in both passes.
     void render(int pass, float x, float y, float depth, float depthRange);
 
 protected:
@@ -360,6 +372,7 @@ private:
     // read into them, not added as new children.
     int m_innerParts = 0;
     bool m_drawChildren = true;
+    bool m_clipChildren = false;
     int m_selectionGroups = 0;
     Cursor* m_cursor = nullptr;
     ContextMenu* m_contextMenu = nullptr;

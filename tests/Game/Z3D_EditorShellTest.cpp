@@ -23,6 +23,7 @@
 #include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
+#include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
 #include "Common/Text/Z3D_Font.h"
 #include "Common/Texture/Z3D_Texture.h"
@@ -31,6 +32,7 @@
 #include "Game/Z3D_Editor.h"
 #include "Game/Z3D_FloatSlider.h"
 #include "Game/Z3D_GroupboxStack.h"
+#include "Game/Z3D_LayerEdit.h"
 #include "Game/Z3D_MapEdit.h"
 #include "Game/Z3D_MaterialEdit.h"
 #include "Game/Z3D_NodeEdit.h"
@@ -1195,8 +1197,83 @@ protected:
         ASSERT_EQ(nodes->getNode(), scene->findNode(caption).get()) << caption << " " << describe(widgetAt(at));
     }
 
+    // The group box of the Maps page that holds the map editor of a slot.
+    GUI::GroupBox* mapBox(int slot) const
+    {
+        return dynamic_cast<GUI::GroupBox*>(materials->getMapEdit(slot)->getParent());
+    }
+
+    // Drags a list's scroll-bar thumb past the bar's end or top, as a user scrolls it.
+    void dragThumb(GUI::ListBox* list, bool toEnd)
+    {
+        GUI::VSlider* bar = list->getScrollBar();
+        GUI::Widget* thumb = bar->getThumb();
+        const GVector2<float> grab = thumb->pointToRoot(GVector2<float>(2, 2));
+        ASSERT_TRUE(inside(widgetAt(grab), thumb)) << describe(widgetAt(grab));
+        moveTo(grab.x, grab.y);
+        controller->onMouseDown(0);
+        const float barTop = bar->pointToRoot(GVector2<float>(0, 0)).y;
+        moveTo(grab.x, toEnd ? barTop + bar->getHeight() + 50.0f : barTop - 50.0f);
+        controller->onMouseUp(0);
+        ASSERT_EQ(bar->getPosition(), toEnd ? bar->getMaximum() : 0.0f);
+    }
+
+    // The editor built again over the layers and scenes as they are now (the old one's widgets
+    // taken out of the tree first).
+    void rebuildEditor()
+    {
+        GUI::Widget* old = editor->getRoot();
+        editor.reset();
+        delete old;
+        editor.reset(new Editor());
+        editor->getSceneView()->setScene(scene);
+        nodes = editor->getNodeEdit();
+        materials = editor->getMaterialEdit();
+    }
+
+    // The window's pixels with the root point (x, y) at its top-left corner, the scene view left
+    // out (its 3-D picture is not what is looked at).
+    std::vector<std::uint32_t> drawnFrom(float x, float y)
+    {
+        SceneView* view = editor->getSceneView();
+        view->setVisible(false);
+        root->setPosition(GUI::Pixels(-x), GUI::Pixels(-y));
+        std::vector<std::uint32_t> pixels = frame();
+        root->setPosition(GUI::Pixels(0), GUI::Pixels(0));
+        view->setVisible(true);
+        return pixels;
+    }
+
     std::vector<std::string> faults;
 };
+
+// The material as its file holds it.
+std::string materialText(const SharedPtr<Material>& material)
+{
+    std::ostringstream text;
+    Serializer out(text);
+    out.write("Material", *material);
+    out.flush();
+    return text.str();
+}
+
+// On the screen: the widget and all above it visible (a list's row may be scrolled out), and no
+// box above it closed.
+bool shownOnScreen(const GUI::Widget* w)
+{
+    for (; w->getParent() && w->getParent() != w; w = w->getParent()) {
+        if (!w->isVisible() && !dynamic_cast<const GUI::ListBoxItem*>(w)) return false;
+        if (!w->getParent()->getDrawChildren()) return false;
+    }
+    return true;
+}
+
+// The screen rectangle of a widget, in root pixels.
+Rect onScreen(const GUI::Widget* w)
+{
+    const GVector2<float> at = w->pointToRoot(GVector2<float>(0, 0));
+    return Rect(at.x, at.y, w->getWidth(), w->getHeight());
+}
 
 // Each page of the scene-graph panel (for every kind of node), of the material panel (its maps
 // one by one) and of the bottom notebook: no control is drawn beyond its page or under another.
@@ -1374,6 +1451,294 @@ TEST_F(EditorReachTest, MenuCheckBoxesSitOnTheirRowsInsideTheMenu)
     EXPECT_NE(menu->getItem(grid)->isChecked(), was);
     EXPECT_EQ(scene->getShowGrid(), menu->getItem(grid)->isChecked());
     EXPECT_FALSE(menu->isVisible());
+}
+
+// --- Nothing hidden takes the input; every open control within reach -----------------------------
+
+// With every box of the left panel closed, no point of the empty panel below the last caption
+// reaches what a closed box holds (the Cull list of the material's Render page, the map boxes,
+// the particle pages), and clicks there change nothing.
+TEST_F(EditorReachTest, ClicksOnThePanelBelowClosedBoxesReachNothingTheyHold)
+{
+    SharedPtr<Material> green = scene->getMaterialManager()->lookup("GreenMtl");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"Material closed on its Render page",
+         [&] {
+             openBox("Material");
+             clickOn(rowNamed(materials->getMaterialList(), "GreenMtl"));
+             clickTab(materials->getTabs(), "Render");
+             openBox("Material");
+         }},
+        {"Material closed with two map boxes open",
+         [&] {
+             openBox("Material");
+             clickTab(materials->getTabs(), "Maps");
+             clickOn(mapBox(0), 20.0f, 5.0f);
+             clickOn(mapBox(1), 20.0f, 5.0f);
+             openBox("Material");
+         }},
+        {"Scene Graph closed on a particle page",
+         [&] {
+             openBox("Scene Graph");
+             clickRow("Sparks");
+             clickTab(nodes->getTabs(), "Particles");
+             openBox("Scene Graph");
+         }},
+    };
+    auto state = [&] {
+        std::ostringstream text;
+        for (const char* name : {"RedMtl", "GreenMtl"}) text << materialText(scene->getMaterialManager()->lookup(name));
+        text << sparks->getSpeed() << ' ' << sparks->getGravity() << ' ' << sparks->getEmissionRate() << ' '
+             << sparks->getSize() << ' ' << sparks->getEnergy() << ' ' << a->getPosition().x;
+        return text.str();
+    };
+    GroupboxStack* stack = editor->getGroupboxStack();
+    GUI::ListBox* list = editor->getListBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        for (int i = 0; i < stack->getCount(); ++i) ASSERT_FALSE(stack->getGroupbox(i)->getDrawChildren()) << i;
+        const std::string before = state();
+        // Below the last caption strip, left of the list's scroll bar.
+        const Rect panel = onScreen(list);
+        const float top = std::ceil(onScreen(stack->getGroupbox(stack->getCount() - 1)).y + 16.0f) + 1.0f;
+        std::vector<GVector2<float>> points{GVector2<float>(36, 456)};
+        for (float y = top; y < panel.y + panel.height - 2.0f; y += 7.0f) {
+            for (float x = panel.x + 2.0f; x < panel.x + panel.width - 18.0f; x += 7.0f) points.emplace_back(x, y);
+        }
+        ASSERT_GT(points.size(), 500u);
+        std::vector<std::string> reached;
+        for (const GVector2<float>& p : points) {
+            float localX = 0, localY = 0;
+            GUI::Widget* hit = controller->hitTest(p.x, p.y, localX, localY);
+            for (int i = 0; i < stack->getCount(); ++i) {
+                if (inside(hit, stack->getGroupbox(i)) && reached.size() < 5) {
+                    reached.push_back(describe(hit) + " at " + std::to_string(int(p.x)) + ", " +
+                                      std::to_string(int(p.y)));
+                }
+            }
+            click(p.x, p.y);
+        }
+        EXPECT_EQ(reached, std::vector<std::string>());
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(green->getCullMode(), CULLMODE_CW);
+}
+
+// A control that had the focus takes no keys and no wheel steps once its box is closed, and the
+// Tab key never hands the focus to a control that is not shown (closed boxes, other pages).
+TEST_F(EditorReachTest, AClosedBoxsControlsTakeNoKeysWheelOrFocus)
+{
+    SharedPtr<Material> green = scene->getMaterialManager()->lookup("GreenMtl");
+    openBox("Material");
+    clickOn(rowNamed(materials->getMaterialList(), "GreenMtl"));
+    GUI::EditBox* name = materials->getNameBox();
+    clickOn(name);
+    ASSERT_EQ(controller->getFocusWidget(), name);
+    openBox("Material");
+    pressKey(KEY_X);
+    EXPECT_EQ(name->getText(), "Unnamed");
+    EXPECT_NE(controller->getFocusWidget(), name);
+
+    openBox("Material");
+    clickTab(materials->getTabs(), "Render");
+    GUI::HSlider* shininess = materials->getShininessSlider();
+    clickOn(shininess, shininess->getWidth() / 2, 7.0f);
+    ASSERT_TRUE(inside(controller->getFocusWidget(), shininess)) << describe(controller->getFocusWidget());
+    const float value = green->getShininess();
+    openBox("Material");
+    controller->onMouseWheel(0, 0, 3);
+    controller->onMouseWheel(0, 0, -5);
+    EXPECT_EQ(green->getShininess(), value);
+
+    std::vector<std::string> hidden;
+    int focused = 0;
+    for (int i = 0; i < 400; ++i) {
+        pressKey(KEY_TAB);
+        const GUI::Widget* focus = controller->getFocusWidget();
+        if (!focus) continue;
+        ++focused;
+        if (!shownOnScreen(focus) && hidden.size() < 5) hidden.push_back(describe(focus));
+    }
+    EXPECT_GT(focused, 100);
+    EXPECT_EQ(hidden, std::vector<std::string>());
+}
+
+// The Ambient and then the Diffuse map box open outgrow the Maps page: the page's list scrolls
+// them, and with its scroll bar dragged every control of either box, on each of its pages, takes
+// its own clicks; the Diffuse box's Enabled box and Coords slider then change its layer.
+TEST_F(EditorReachTest, WithTwoMapBoxesOpenEveryControlOfEachIsReachedByScrolling)
+{
+    openBox("Material");
+    clickOn(rowNamed(materials->getMaterialList(), "GreenMtl"));
+    clickTab(materials->getTabs(), "Maps");
+    // The left panel's own list brings the whole Maps page up.
+    dragThumb(editor->getListBox(), true);
+    clickOn(mapBox(0), 20.0f, 5.0f);
+    clickOn(mapBox(1), 20.0f, 5.0f);
+    ASSERT_TRUE(mapBox(0)->getDrawChildren());
+    ASSERT_TRUE(mapBox(1)->getDrawChildren());
+    GUI::ListBox* maps = materials->getMapList();
+    ASSERT_GT(maps->getScrollBar()->getMaximum(), 0.0f);
+
+    struct Case
+    {
+        int slot;
+        bool listAtEnd;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        dragThumb(maps, c.listAtEnd);
+        MapEdit* edit = materials->getMapEdit(c.slot);
+        const std::string where = "Material > Maps > " + mapBox(c.slot)->getCaption();
+        std::vector<GUI::TabControl*> inner;
+        innerTabs(edit, inner);
+        ASSERT_EQ(inner.size(), 1u);
+        for (int i = 0; i < inner[0]->getTabCount(); ++i) {
+            clickOn(inner[0]->getTabButton(i));
+            findCovered(root, edit, where + " > " + inner[0]->getTabButton(i)->getCaption(), faults);
+        }
+    }
+    EXPECT_EQ(faults, std::vector<std::string>());
+
+    // The Diffuse box, scrolled into view again: Coords is its last page.
+    dragThumb(maps, true);
+    MapEdit* diffuse = materials->getMapEdit(1);
+    SharedPtr<Material> green = scene->getMaterialManager()->lookup("GreenMtl");
+    GUI::HSlider* uScaling = diffuse->getUScaling();
+    ASSERT_TRUE(shownOnScreen(uScaling));
+    const float u = uScaling->getPosition();
+    clickOn(uScaling, uScaling->getWidth() - 4.0f, 7.0f);
+    EXPECT_GT(uScaling->getPosition(), u);
+    clickOn(diffuse->getEnabledBox(), 5.0f, 7.0f);
+    EXPECT_FALSE(diffuse->getEnabledBox()->isChecked());
+    EXPECT_EQ(green->getDiffuseLayer()->getTexture().get(), getTextureManager()->getIdentityMap(MAPTYPE_DIFFUSE).get());
+}
+
+// At 800 x 600 an effect row opened on eight sub-layers is taller than the layer list, with more
+// rows below it: the wheel scrolls the list until its last sub-layer, "Drift", takes clicks, and
+// nothing of the scrolled row shows above the list, over the ruler and the notebook's tabs.
+TEST_F(EditorReachTest, At800x600TheLayerListScrollsToTheLastSubLayerAndClipsItsRows)
+{
+    for (const char* name : {"Glow", "Fade", "Spin", "Tilt", "Zoom", "Hue", "Blur", "Drift"}) {
+        layer->createSubLayer(name);
+    }
+    std::vector<EffectLayer*> below;
+    struct Cleanup
+    {
+        std::function<void()> run;
+        ~Cleanup() { run(); }
+    } cleanup{[&] {
+        editor.reset();
+        for (EffectLayer* l : below) EffectManager::instance().destroyLayer(l);
+    }};
+    for (int i = 0; i < 8; ++i) below.push_back(EffectManager::instance().createLayer("Below" + std::to_string(i)));
+    root->setBounds(GUI::Pixels(0), GUI::Pixels(0), GUI::Pixels(800), GUI::Pixels(600));
+    rebuildEditor();
+    clickTab(editor->getTabs(), "Timeline");
+    TimelineEdit* page = editor->getTimelineEdit();
+    GUI::ListBox* list = page->getLayerList();
+    EffectLayerEdit* row = page->findRow(layer);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->getSubLayerCount(), 8);
+    clickOn(row->getSubLayerButton());
+    ASSERT_TRUE(row->isShown());
+    ASSERT_GT(row->getHeight(), list->getClientHeight());
+    SubLayerEdit* drift = row->getSubLayerEdit(7);
+    GUI::EditBox* field = drift->getNameField();
+    ASSERT_EQ(field->getText(), "Drift");
+
+    // The ruler, the page's tabs and the notebook's tab row above the list's left part.
+    const Rect listRect = onScreen(list);
+    const float top = onScreen(editor->getTabs()).y;
+    const int rows = int(listRect.y - top);
+    ASSERT_GT(rows, 20);
+    ASSERT_LE(rows, H);
+    auto above = [&] {
+        std::vector<std::uint32_t> pixels = drawnFrom(listRect.x, top);
+        pixels.resize(std::size_t(rows) * W);
+        return pixels;
+    };
+    const std::vector<std::uint32_t> before = above();
+
+    // The wheel over the focused name field of the effect row goes on to the list.
+    clickOn(row->getNameField());
+    const Rect shown = onScreen(list);
+    auto inView = [&] {
+        const Rect f = onScreen(field);
+        return f.y >= shown.y && f.y + f.height <= shown.y + shown.height;
+    };
+    for (int i = 0; i < 40 && !inView(); ++i) controller->onMouseWheel(0, 0, 1);
+    ASSERT_TRUE(inView()) << onScreen(field).y;
+    clickOn(field);
+    EXPECT_EQ(controller->getFocusWidget(), field);
+    const bool active = drift->getSubLayer()->isActive();
+    clickOn(drift->getVisibilityBox(), 7.0f, 7.0f);
+    EXPECT_NE(drift->getSubLayer()->isActive(), active);
+    // The effect row's own check boxes now lie above the list.
+    ASSERT_LT(onScreen(row->getSelectionBox()).y + 15.0f, listRect.y);
+    EXPECT_TRUE(above() == before) << "the scrolled row shows above the layer list";
+}
+
+// The scene view's menu opened by a right click at each of its corners, the view reaching the
+// screen's right edge and (with the splitter low) its bottom edge: the menu lies on the screen,
+// at the pointer where it fits there and opened away from the edge where not, and its Scenes
+// sub-menu opens beside it, on the screen, and takes the click on its row.
+TEST_F(EditorReachTest, TheSceneViewsMenuAtEachCornerLiesOnTheScreenWithItsSubMenu)
+{
+    SceneView* view = editor->getSceneView();
+    struct Case
+    {
+        float width, height, split;
+    };
+    for (const Case& c : {Case{1280, 960, 0.6f}, Case{800, 600, 0.98f}}) {
+        root->setBounds(GUI::Pixels(0), GUI::Pixels(0), GUI::Pixels(c.width), GUI::Pixels(c.height));
+        editor->getHSplitter()->setPosition(c.split);
+        for (int corner = 0; corner < 4; ++corner) {
+            const GVector2<float> p = view->pointToRoot(GVector2<float>(
+                std::round((corner & 1) ? view->getWidth() - 3.0f : 2.0f),
+                std::round((corner & 2) ? view->getHeight() - 3.0f : 2.0f)));
+            SCOPED_TRACE(std::to_string(int(c.width)) + " x " + std::to_string(int(c.height)) + " at " +
+                         std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)));
+            moveTo(0, 0);
+            moveTo(p.x, p.y);
+            controller->onMouseDown(2);
+            controller->onMouseUp(2);
+            GUI::ContextMenu* menu = view->getMenu();
+            ASSERT_TRUE(menu->isVisible());
+            const Rect m = onScreen(menu);
+            EXPECT_GE(m.x, 0.0f);
+            EXPECT_GE(m.y, 0.0f);
+            EXPECT_LE(m.x + m.width, c.width);
+            EXPECT_LE(m.y + m.height, c.height);
+            // A corner of the menu at the pointer: its top-left where it fits.
+            EXPECT_NEAR(p.x + m.width <= c.width ? m.x : m.x + m.width, p.x, 1.0f);
+            EXPECT_NEAR(p.y + m.height <= c.height ? m.y : m.y + m.height, p.y, 1.0f);
+
+            const float rowHeight = menu->getRowHeight();
+            ASSERT_EQ(menu->getItem(1)->getName(), "Scenes");
+            moveTo(m.x + 40.0f, m.y + 2.0f + 1.5f * rowHeight);
+            GUI::ContextMenu* sub = view->getScenesMenu();
+            ASSERT_TRUE(sub->isVisible());
+            const Rect s = onScreen(sub);
+            EXPECT_GE(s.x, 0.0f);
+            EXPECT_GE(s.y, 0.0f);
+            EXPECT_LE(s.x + s.width, c.width);
+            EXPECT_LE(s.y + s.height, c.height);
+            EXPECT_TRUE(s.x >= m.x + m.width || s.x + s.width <= m.x) << s.x << " beside " << m.x;
+            const GVector2<float> first(s.x + 40.0f, s.y + 2.0f + 0.5f * rowHeight);
+            float localX = 0, localY = 0;
+            EXPECT_EQ(controller->hitTest(first.x, first.y, localX, localY), sub);
+            click(first.x, first.y);
+            EXPECT_FALSE(menu->isVisible());
+            EXPECT_FALSE(sub->isVisible());
+            EXPECT_EQ(view->getScene().get(), SceneManager::instance().getScene(0).get());
+        }
+    }
 }
 
 }  // namespace

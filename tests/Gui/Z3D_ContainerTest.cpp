@@ -283,6 +283,32 @@ TEST_F(GroupBoxTest, AReleaseAfterLeavingAnnouncesNothing)
     EXPECT_TRUE(events.take().empty());
 }
 
+// Collapsed, the box keeps its children but they take nothing: below the caption strip the
+// click, the focus and the Tab key go to what lies under the box.
+TEST_F(GroupBoxTest, ACollapsedBoxsChildrenTakeNoClickNoFocusAndNoTab)
+{
+    auto* under = new RecordingWidget("under", journal, pixelBounds(100, 100, 200, 100), true);
+    root->insertChild(0, under);
+    RecordingWidget* inner = add(group, "inner", 10, 20, 100, 40, true);
+    group->setDrawChildren(false);
+    journal.clear();
+    click(150, 140);
+    EXPECT_EQ(controller->getMouseTarget(), under);
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& line) { return line.rfind("inner", 0) == 0; }),
+              0);
+    EXPECT_FALSE(inner->setFocus());
+    for (int i = 0; i < 4; ++i) {
+        controller->focusNext();
+        EXPECT_NE(controller->getFocusWidget(), inner);
+    }
+    group->setDrawChildren(true);
+    moveTo(0, 0);
+    click(150, 140);
+    EXPECT_EQ(controller->getMouseTarget(), inner);
+    EXPECT_EQ(controller->getFocusWidget(), inner);
+}
+
 TEST_F(GroupBoxTest, CollapsedGroupBoxStillTakesCaptionClicks)
 {
     group->setDrawChildren(false);

@@ -85,6 +85,51 @@ TEST_F(PopupAndWheel, EveryRowOfAMenuSpillingOutOfItsOwnerTakesClicks)
     menu->removeObserver(&events);
 }
 
+// A menu opens with its top-left corner at the pointer where it fits on the 800 x 600 screen;
+// past the right or bottom edge it opens to the left of or above the pointer, and its sub menu
+// opens on the menu's left where the right has no room, and upwards where the bottom has none.
+TEST_F(PopupAndWheel, MenusAndSubMenusNearTheEdgesOpenAwayFromThemOnTheScreen)
+{
+    RecordingWidget* owner = add(root, "owner", 0, 0, 800, 600, true);
+    ContextMenu* menu = owner->createContextMenu(EMPTY_BOUNDS, false);
+    ContextMenu* sub = owner->createContextMenu(EMPTY_BOUNDS, false);
+    for (const char* name : {"One", "Two", "Three", "Four", "Five", "Six"}) sub->addItem(name);
+    menu->addItem("Plain");
+    menu->addItem("More", sub);
+    owner->setContextMenu(menu);
+    const float w = menu->getWidth(), h = menu->getHeight();
+    struct Case
+    {
+        int x, y;
+        float menuX, menuY;  // where the menu's top-left corner lies
+    };
+    const Case cases[] = {
+        {100, 100, 100, 100},
+        {790, 100, 790 - w, 100},
+        {100, 590, 100, 590 - h},
+        {799, 599, 799 - w, 599 - h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        moveTo(c.x, c.y);
+        press(2);
+        release(2);
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->getX(), c.menuX);
+        EXPECT_EQ(menu->getY(), c.menuY);
+        moveTo(int(rowPoint(*menu, 1).x), int(rowPoint(*menu, 1).y));
+        ASSERT_TRUE(sub->isVisible());
+        const bool roomRight = menu->getX() + w + sub->getWidth() <= 800.0f;
+        EXPECT_EQ(sub->getX(), roomRight ? menu->getX() + w : menu->getX() - sub->getWidth());
+        // Below the bottom edge its last row lines up with the row that opened it.
+        const float rowTop = menu->getY() + menu->getRowHeight();
+        const bool roomBelow = rowTop + sub->getHeight() <= 600.0f;
+        EXPECT_EQ(sub->getY(), roomBelow ? rowTop : rowTop + menu->getRowHeight() - sub->getHeight());
+        clickAt(rowPoint(*sub, 0));
+        EXPECT_FALSE(menu->isVisible());
+    }
+}
+
 TEST_F(PopupAndWheel, AClickOnARowWithASubMenuKeepsBothOpenUntilAPickInTheSubMenu)
 {
     RecordingWidget* owner = add(root, "owner", 100, 100, 60, 20, true);
