@@ -91,15 +91,17 @@ Color4Edit::Color4Edit(const GUI::Bounds& bounds, const std::string&, const GCol
 
 void Color4Edit::setColor(const GColor4<float>& color)
 {
-    m_color = color;
     // A channel beyond 0 to 1 (an over-bright light) is shown as it is: a slider clamping it
     // would put the clamped value into the colour that the next move of any channel writes.
-    // The sliders' own notifications on the way pass through update and end at the exact value.
+    // The sliders' own notifications on the way pass through update, which writes into the
+    // current colour (which the given one may be): it is read from a copy.
+    GColor4<float> shown = color;
+    m_color = shown;
     for (int i = 0; i < 4; ++i) {
         m_sliders[i]->resetRange();
-        m_sliders[i]->showValue(channel(m_color, i));
+        m_sliders[i]->showValue(channel(shown, i));
     }
-    m_color = color;
+    m_color = shown;
 }
 
 void Color4Edit::update(GUI::Observable& sender, int event, void*)

@@ -1377,6 +1377,22 @@ TEST_F(EditorReachTest, PhysicsRowsShowLoadedValuesBeyondTheirRangeAndStepFromTh
     EXPECT_EQ(nodes->getPhysicsSlider(NodeEdit::GRAVITY)->getLabel()->getCaption(), "-10.00");
 }
 
+// An over-bright light colour is shown as it is, and a move of another channel keeps it.
+TEST_F(EditorReachTest, ALightColourBeyondOneIsShownAndKeptWhenAnotherChannelMoves)
+{
+    lamp->setAmbientColor(2.0f, 0.5f, 0.0f, 1.0f);
+    openBox("Scene Graph");
+    clickRow("Bulb");
+    clickTab(nodes->getTabs(), "Light");
+    Color4Edit* ambient = nodes->getLightColorEdit(0);
+    EXPECT_EQ(ambient->getSlider(0)->getLabel()->getCaption(), "2.00");
+    GUI::HSlider* green = ambient->getSlider(1)->getSlider();
+    clickOn(green, green->getWidth() - 4.0f, 6.0f);
+    EXPECT_FLOAT_EQ(lamp->getAmbientColor().r, 2.0f);
+    EXPECT_NEAR(lamp->getAmbientColor().g, 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(lamp->getAmbientColor().b, 0.0f);
+}
+
 // A value field left with text that is no number shows the value the node holds again once the
 // user clicks elsewhere; the node keeps its value.
 TEST_F(EditorReachTest, AValueFieldLeftWithTextThatIsNoNumberShowsTheNodesValueAgain)
