@@ -1472,7 +1472,7 @@ TEST_F(EditorReachTest, AddUnderTheRootRowOfASceneReadFromAFile)
 }
 
 // Every row of a model's surface list, chosen by mouse, draws in the next frame, lit and with
-// shadows: the surfaces of the text writer, the console and the 2-D layer, whose materials the
+// shadows, normals and tangents: the surfaces of the text writer, the console and the 2-D layer, whose materials the
 // scene passes cannot draw, draw with the scene's default material. A box in the model's
 // material chosen last shows in the picture.
 TEST_F(EditorReachTest, EverySurfaceOfTheListDrawsOnAModelInTheNextFrame)
@@ -1518,6 +1518,12 @@ TEST_F(EditorReachTest, EverySurfaceOfTheListDrawsOnAModelInTheNextFrame)
     openBox("Scene Graph");
     clickRow("Caster");
     clickTab(nodes->getTabs(), "Model");
+    // With the debug drawing on, each surface also shows its normals and tangents.
+    scene->setShowBoundingBoxes(true);
+    for (int box : {3, 4}) {
+        clickOn(nodes->getModelBox(box), 5.0f, 7.0f);
+        ASSERT_TRUE(nodes->getModelBox(box)->isChecked()) << box;
+    }
     GUI::ListBox* list = nodes->getSurfaceList();
     const std::vector<std::string> names = rowCaptions(list);
     for (const char* name : {"RedBox", "ColorSurf", "LineList", "FontGlyphs", "DebugLines", "ParticleSystem_Sparks"}) {
