@@ -74,7 +74,8 @@ public:
     void update(GUI::Observable& sender, int event, void* data) override;
     void rebuildTree();
     void addChildItems(Node* node);
-    // Fills the pages from the node without writing anything back to it.
+    // Fills the pages from the node without writing anything back to it; a slider whose own
+    // range does not reach the node's value is widened to hold it.
     void showNode(Node* node);
     Node* getNode() const { return m_node.get(); }
     void addCollisionPlaneItem(const Plane& plane);
