@@ -22,8 +22,16 @@ public:
     float getValue() const;
     // Clamped to the range; a change shows on the label and notifies EVENT_FLOAT_SLIDER_CHANGED.
     void setValue(float value);
-    // GUI::Exception "Invalid range" for a minimum above the maximum.
+    // GUI::Exception "Invalid range" for a minimum above the maximum. The range is the slider's
+    // own again: showValue widens it only until the next setRange or resetRange.
     void setRange(float minimum, float maximum);
+    // Shows a value the edited object holds, which may lie outside the range (a loaded file, a
+    // setter of its own): the range widens to hold it, never narrows, so that the slider stands
+    // at the value, steps from it and can come back to it. The label shows it; a change of
+    // position notifies as setValue does.
+    void showValue(float value);
+    // Back to the range given at construction or by setRange, the position clamped to it.
+    void resetRange();
     GUI::Label* getLabel() const { return m_label; }
     GUI::HSlider* getSlider() const { return m_slider; }
 
@@ -31,6 +39,8 @@ public:
 
 private:
     GUI::HSlider* m_slider = nullptr;
+    float m_minimum;
+    float m_maximum;
     GUI::Label* m_label = nullptr;
 };
 

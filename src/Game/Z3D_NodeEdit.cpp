@@ -3,6 +3,7 @@
 
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Enforce.h"
+#include "Base/Z3D_Exceptions.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_Surface.h"
 #include "Common/Math/Z3D_Bounds.h"
@@ -81,6 +82,13 @@ struct PhysicsRow
     Dimension width;
     float minimum, maximum, value, increment;
 };
+
+// A value the node holds, on a slider whose own range may not reach it.
+void showHeld(FloatSlider* slider, float value)
+{
+    slider->resetRange();
+    slider->showValue(value);
+}
 
 bool holds(Node* tree, const Node* node)
 {
@@ -431,7 +439,7 @@ void NodeEdit::showNode(Node* node)
         m_lightColors[0]->setColor(light->getAmbientColor());
         m_lightColors[1]->setColor(light->getDiffuseColor());
         m_lightColors[2]->setColor(light->getSpecularColor());
-        if (node->isPointLight()) m_range->setValue(static_cast<PointLight*>(node)->getRange());
+        if (node->isPointLight()) showHeld(m_range, static_cast<PointLight*>(node)->getRange());
     } else if (node->isModel()) {
         auto* model = static_cast<Model*>(node);
         m_tabs->showPage(m_modelPage);
@@ -443,20 +451,14 @@ void NodeEdit::showNode(Node* node)
     } else if (node->isMagnet()) {
         auto* magnet = static_cast<Magnet*>(node);
         m_tabs->showPage(m_magnetPage);
-        m_magnet[0]->setValue(magnet->getStrength());
-        m_magnet[1]->setValue(magnet->getLinearAttenuation());
-        m_magnet[2]->setValue(magnet->getSquaredAttenuation());
+        showHeld(m_magnet[0], magnet->getStrength());
+        showHeld(m_magnet[1], magnet->getLinearAttenuation());
+        showHeld(m_magnet[2], magnet->getSquaredAttenuation());
     } else if (node->isParticleSystem()) {
         auto* system = static_cast<ParticleSystem*>(node);
         m_tabs->showPage(m_particlePage);
-        const float values[PHYSICS_COUNT] = {
-            system->getEmissionRate(),  system->getSize(),          system->getSizeVariance(),
-            system->getEnergy(),        system->getEnergyVariance(), system->getSpeed(),
-            system->getSpeedVariance(), system->getRotationSpeed(), system->getRotationSpeedVariance(),
-            system->getFriction(),      system->getAngularVariance(), system->getWeightVariance(),
-            system->getGravity(),
-        };
-        for (int i = 0; i < PHYSICS_COUNT; ++i) m_physics[i]->setValue(values[i]);
+        for (FloatSlider* slider : m_physics) slider->resetRange();
+        showPhysics(*system);
         fillPlanes(0);
         fillPlanes(1);
         m_colors[0]->setColor(system->getColor());
@@ -464,11 +466,35 @@ void NodeEdit::showNode(Node* node)
     } else if (node->isCamera()) {
         auto* camera = static_cast<Camera*>(node);
         m_tabs->showPage(m_cameraPage);
-        m_camera[0]->setValue(camera->getNearPlane());
-        m_camera[1]->setValue(camera->getFarPlane());
-        m_camera[2]->setValue(camera->getFieldOfView());
+        showHeld(m_camera[0], camera->getNearPlane());
+        showHeld(m_camera[1], camera->getFarPlane());
+        showHeld(m_camera[2], camera->getFieldOfView());
     }
     m_filling = false;
+}
+
+void NodeEdit::showPhysics(const ParticleSystem& system)
+{
+    const float values[PHYSICS_COUNT] = {
+        system.getEmissionRate(),  system.getSize(),          system.getSizeVariance(),
+        system.getEnergy(),        system.getEnergyVariance(), system.getSpeed(),
+        system.getSpeedVariance(), system.getRotationSpeed(), system.getRotationSpeedVariance(),
+        system.getFriction(),      system.getAngularVariance(), system.getWeightVariance(),
+        system.getGravity(),
+    };
+    const bool filling = m_filling;
+    m_filling = true;
+    for (int i = 0; i < PHYSICS_COUNT; ++i) m_physics[i]->showValue(values[i]);
+    m_filling = filling;
+}
+
+SharedPtr<Node> NodeEdit::nodeOfRow(const GUI::TreeItem* row, const SharedPtr<Scene>& scene) const
+{
+    if (scene.isNull() || !row) return SharedPtr<Node>();
+    // The root row stands for the scene's root node whatever its caption: a scene read from a
+    // file renames its root after the node cache took the name it was made with.
+    if (row == m_tree->getRoot()) return scene->getRoot();
+    return scene->findNode(row->getCaption());
 }
 
 bool NodeEdit::nodeInShownScene() const
@@ -497,8 +523,7 @@ void NodeEdit::react(GUI::Observable& sender, int event, void* data)
         for (GUI::Widget* page : {m_lightPage, m_modelPage, m_particlePage, m_cameraPage, m_magnetPage}) {
             m_tabs->hidePage(page);
         }
-        SharedPtr<Node> node = scene.isValid() ? scene->findNode(item->getCaption()) : SharedPtr<Node>();
-        showNode(node.get());
+        showNode(nodeOfRow(item, scene).get());
         return;
     }
     if (&sender == m_save) {
@@ -531,12 +556,31 @@ void NodeEdit::react(GUI::Observable& sender, int event, void* data)
         m_detached.keep(m_tree->getRoot());
         return;
     }
+    if (&sender == m_add) {
+        // Under the selected row, or the root with none: no node needs to be shown first.
+        if (event == GUI::EVENT_BUTTON_CLICKED) addNode(scene);
+        return;
+    }
     // Nothing is written to a node that has left the scene shown.
     if (!nodeInShownScene()) return;
-    if (!reactCommon(sender, event, scene)) reactKind(sender, event);
+    if (!reactCommon(sender, event)) reactKind(sender, event);
 }
 
-bool NodeEdit::reactCommon(GUI::Observable& sender, int event, const SharedPtr<Scene>& scene)
+void NodeEdit::addNode(const SharedPtr<Scene>& scene)
+{
+    if (scene.isNull()) throwException<GeneralException>("No scene is shown to add a node to", __LINE__);
+    const int row = m_typeList->getSelectedIndex();
+    if (row < 0) throwException<GeneralException>("Choose the type of the new node in the Node type list", __LINE__);
+    GUI::TreeItem* item = m_tree->getSelectedItem();
+    SharedPtr<Node> parent = item ? nodeOfRow(item, scene) : scene->getRoot();
+    // Looked at before anything is made, so that a row naming no node leaves the scene as it was.
+    Node& under = *parent;
+    SharedPtr<Node> node = scene->createNode(row, m_newName->getText());
+    under.addNode(node);
+    rebuildTree();
+}
+
+bool NodeEdit::reactCommon(GUI::Observable& sender, int event)
 {
     if (&sender == m_delete) {
         GUI::TreeItem* row = m_tree->getSelectedItem();
@@ -544,18 +588,6 @@ bool NodeEdit::reactCommon(GUI::Observable& sender, int event, const SharedPtr<S
         // The item list keeps only items that still exist.
         if (row != m_tree->getRoot() || m_tree->isRootRemovable()) forgetItems(row);
         m_tree->removeItem(row);
-        return true;
-    }
-    if (&sender == m_add) {
-        const int row = m_typeList->getSelectedIndex();
-        if (event != GUI::EVENT_BUTTON_CLICKED || row < 0) return true;
-        GUI::TreeItem* item = m_tree->getSelectedItem();
-        SharedPtr<Node> parent = item ? scene->findNode(item->getCaption()) : scene->getRoot();
-        // Looked at before anything is made, so that a row naming no node leaves the scene as it was.
-        Node& under = *parent;
-        SharedPtr<Node> node = scene->createNode(row, m_newName->getText());
-        under.addNode(node);
-        rebuildTree();
         return true;
     }
     Node& node = *m_node;
@@ -662,6 +694,10 @@ void NodeEdit::reactParticles(GUI::Observable& sender, int event)
         else if (&sender == m_physics[ANGULAR_VARIANCE]) system.setAngularVariance(value(ANGULAR_VARIANCE));
         else if (&sender == m_physics[WEIGHT_VARIANCE]) system.setWeightVariance(value(WEIGHT_VARIANCE));
         else if (&sender == m_physics[GRAVITY]) system.setGravity(value(GRAVITY));
+        else return;
+        // The system keeps some values within others (the size variance within the size):
+        // every row shows what it holds.
+        showPhysics(system);
     } else if (event == EVENT_COLOR_SELECTOR_CHANGED) {
         if (&sender == m_colors[0]) system.setColor(m_colors[0]->getColor());
         else if (&sender == m_colors[1]) system.setFadeColor(m_colors[1]->getColor());

@@ -11,6 +11,7 @@
 
 namespace Zelk3D {
 class Node;
+class ParticleSystem;
 class Plane;
 class Rect;
 class Scene;
@@ -73,7 +74,8 @@ public:
     void update(GUI::Observable& sender, int event, void* data) override;
     void rebuildTree();
     void addChildItems(Node* node);
-    // Fills the pages from the node without writing anything back to it.
+    // Fills the pages from the node without writing anything back to it; a slider whose own
+    // range does not reach the node's value is widened to hold it.
     void showNode(Node* node);
     Node* getNode() const { return m_node.get(); }
     void addCollisionPlaneItem(const Plane& plane);
@@ -117,10 +119,17 @@ private:
     void buildPlaneGroup(GUI::Widget* page, int group, float top, const char* caption, const char* addHint,
                          const char* removeHint);
     void react(GUI::Observable& sender, int event, void* data);
-    bool reactCommon(GUI::Observable& sender, int event, const SharedPtr<Scene>& scene);
+    bool reactCommon(GUI::Observable& sender, int event);
     void reactKind(GUI::Observable& sender, int event);
     void reactParticles(GUI::Observable& sender, int event);
     void forgetItems(GUI::TreeItem* item);
+    // Add: a node of the chosen type and name under the selected row's node, or under the
+    // root with no row selected. Fails with a message when no scene is shown or no type chosen.
+    void addNode(const SharedPtr<Scene>& scene);
+    // The node a tree row stands for; empty when none is.
+    SharedPtr<Node> nodeOfRow(const GUI::TreeItem* row, const SharedPtr<Scene>& scene) const;
+    // The Physics rows set to what the system holds, their ranges widened to hold it.
+    void showPhysics(const ParticleSystem& system);
     void fillPlanes(int group);
     void editPlane(int group, bool normal);
     // The current node, while it still hangs in the tree of the scene shown.

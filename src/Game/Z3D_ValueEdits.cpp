@@ -91,10 +91,17 @@ Color4Edit::Color4Edit(const GUI::Bounds& bounds, const std::string&, const GCol
 
 void Color4Edit::setColor(const GColor4<float>& color)
 {
-    m_color = color;
+    // A channel beyond 0 to 1 (an over-bright light) is shown as it is: a slider clamping it
+    // would put the clamped value into the colour that the next move of any channel writes.
+    // The sliders' own notifications on the way pass through update, which writes into the
+    // current colour (which the given one may be): it is read from a copy.
+    GColor4<float> shown = color;
+    m_color = shown;
     for (int i = 0; i < 4; ++i) {
-        m_sliders[i]->setValue(channel(m_color, i));
+        m_sliders[i]->resetRange();
+        m_sliders[i]->showValue(channel(shown, i));
     }
+    m_color = shown;
 }
 
 void Color4Edit::update(GUI::Observable& sender, int event, void*)
@@ -194,11 +201,41 @@ void IntEdit::update(GUI::Observable& sender, int event, void*)
 
 // ---- FloatEdit
 
+namespace {
+
+// The float edit's field: left with text that is no number, it shows the value again.
+class FloatField : public GUI::EditBox
+{
+public:
+    FloatField(const GUI::Bounds& bounds, FloatEdit& owner) : GUI::EditBox(bounds, ""), m_owner(owner) {}
+
+    void onFocusLost() override
+    {
+        GUI::EditBox::onFocusLost();
+        m_owner.showValue();
+    }
+
+private:
+    FloatEdit& m_owner;
+};
+
+}  // namespace
+
 FloatEdit::FloatEdit(const GUI::Bounds& bounds, float value) : GUI::Widget(bounds), m_value(value)
 {
-    m_edit = createEditBox(GUI::FULL_BOUNDS, "");
+    m_edit = new FloatField(GUI::FULL_BOUNDS, *this);
+    addChild(m_edit);
     setValue(value);
     m_edit->addObserver(this);
+}
+
+void FloatEdit::showValue()
+{
+    float shown = 0.0f;
+    // A field that reads as the value keeps the user's form of it ("1.50" stays).
+    if (!parseFloat(m_edit->getText(), shown) || shown != m_value) {
+        setValue(m_value);
+    }
 }
 
 void FloatEdit::setValue(float value)

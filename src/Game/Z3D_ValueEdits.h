@@ -70,7 +70,8 @@ private:
 };
 
 // A float typed into a field. Text that is no finite number leaves the value as it was and
-// notifies nothing; a number notifies EVENT_FLOAT_CHANGED.
+// notifies nothing, and the field shows the value again once it loses the focus; a number
+// notifies EVENT_FLOAT_CHANGED.
 class FloatEdit : public GUI::Widget, public GUI::Observer
 {
 public:
@@ -79,6 +80,8 @@ public:
     const char* getTypeName() const override { return "FloatEdit"; }
     // Shows the value's default text form.
     void setValue(float value);
+    // The field's text made the value's again where it reads as anything else; notifies nothing.
+    void showValue();
     float getValue() const { return m_value; }
     GUI::EditBox* getEditBox() const { return m_edit; }
     void update(GUI::Observable& sender, int event, void* data) override;

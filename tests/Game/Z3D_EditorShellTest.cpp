@@ -9,6 +9,7 @@
 #include "Base/Z3D_InputManagerBase.h"
 #include "Base/Z3D_KeyCodes.h"
 #include "Common/Core/Z3D_Path.h"
+#include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Material/Z3D_Material.h"
 #include "Common/Material/Z3D_MaterialManager.h"
@@ -23,6 +24,7 @@
 #include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_Scene.h"
 #include "Common/Scene/Z3D_SceneManager.h"
+#include "Common/Scene/Z3D_ShadowVolume.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Shader/Z3D_ShaderManager.h"
 #include "Common/Text/Z3D_Font.h"
@@ -77,7 +79,8 @@ namespace fs = std::filesystem;
 constexpr int W = kDisplayWidth;
 constexpr int H = kDisplayHeight;
 
-// Renders the scene it is given, lit by ambient light only, into the active viewport.
+// Renders the scene it is given, lit by ambient light only (or, set lit, by its lights with
+// their shadows too), into the active viewport.
 class SceneEffect : public Effect
 {
 public:
@@ -89,15 +92,17 @@ public:
         Renderer* renderer = getRenderer();
         renderer->clearViewport();
         m_scene->update();
-        renderer->setLightsEnabled(false);
+        renderer->setLightsEnabled(m_lit);
         m_scene->render();
         renderer->setLightsEnabled(true);
     }
 
     void setScene(const SharedPtr<Scene>& scene) { m_scene = scene; }
+    void setLit(bool lit) { m_lit = lit; }
 
 private:
     SharedPtr<Scene> m_scene;
+    bool m_lit = false;
 };
 
 SceneEffect& sceneEffect()
@@ -1369,6 +1374,277 @@ TEST_F(EditorReachTest, PhysicsGravityDraggedByMouseReachesTheParticleSystem)
         EXPECT_NE(row->getValue(), was);
         EXPECT_FLOAT_EQ(values[i](), row->getValue());
     }
+}
+
+// Values a file or a setter left outside a Physics row's range are shown as they are, and an
+// arrow click moves from them, not from the end of the row's range; a row the user did not
+// touch keeps its value. Rows the system keeps within others show what it holds.
+TEST_F(EditorReachTest, PhysicsRowsShowLoadedValuesBeyondTheirRangeAndStepFromThem)
+{
+    ParticleSystem& s = *sparks;
+    s.setEnergy(20.0f);
+    s.setSpeedVariance(20.0f);
+    s.setGravity(-10.0f);
+    s.setRotationSpeed(15.0f);
+    s.setFriction(0.5f);
+    s.setSize(2.0f);
+    s.setSizeVariance(0.5f);
+    openBox("Scene Graph");
+    clickRow("Sparks");
+    clickTab(nodes->getTabs(), "Particles");
+
+    struct Case
+    {
+        int row;
+        std::function<float()> held;
+        const char* shown;
+        bool rightArrow;
+        float after;  // what the system then holds
+    };
+    const Case cases[] = {
+        {NodeEdit::ENERGY, [&] { return s.getEnergy(); }, "20.00", false, 19.9f},
+        {NodeEdit::SPEED_VARIANCE, [&] { return s.getSpeedVariance(); }, "20.00", false, 19.9f},
+        {NodeEdit::GRAVITY, [&] { return s.getGravity(); }, "-10.00", true, -9.9f},
+        {NodeEdit::ROTATION_SPEED, [&] { return s.getRotationSpeed(); }, "15.00", false, 14.9f},
+        {NodeEdit::FRICTION, [&] { return s.getFriction(); }, "0.50", true, 0.6f},
+        // The size below its variance takes the variance down with it.
+        {NodeEdit::SIZE, [&] { return s.getSize(); }, "2.00", false, 1.9f},
+    };
+    std::vector<float> untouched;
+    for (const Case& c : cases) untouched.push_back(c.held());
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.row);
+        FloatSlider* row = nodes->getPhysicsSlider(c.row);
+        EXPECT_EQ(row->getLabel()->getCaption(), c.shown);
+        EXPECT_FLOAT_EQ(row->getValue(), c.held());
+        GUI::HSlider* bar = row->getSlider();
+        clickOn(bar, c.rightArrow ? bar->getWidth() - 4.0f : 4.0f, 7.0f);
+        EXPECT_NEAR(c.held(), c.after, 1e-5f);
+        EXPECT_FLOAT_EQ(row->getValue(), c.held());
+        // The rows not clicked yet still hold what was loaded.
+        for (std::size_t later = k + 1; later < std::size(cases); ++later) {
+            EXPECT_FLOAT_EQ(cases[later].held(), untouched[later]) << cases[later].row;
+        }
+    }
+    // Gravity steps back to where it was loaded: a negative value stays within reach.
+    GUI::HSlider* gravity = nodes->getPhysicsSlider(NodeEdit::GRAVITY)->getSlider();
+    clickOn(gravity, 4.0f, 7.0f);
+    EXPECT_NEAR(s.getGravity(), -10.0f, 1e-5f);
+    EXPECT_EQ(nodes->getPhysicsSlider(NodeEdit::GRAVITY)->getLabel()->getCaption(), "-10.00");
+
+    // A size variance above the size: the system keeps the size, and the row shows it.
+    FloatSlider* size = nodes->getPhysicsSlider(NodeEdit::SIZE);
+    FloatSlider* variance = nodes->getPhysicsSlider(NodeEdit::SIZE_VARIANCE);
+    EXPECT_FLOAT_EQ(s.getSizeVariance(), 0.5f);
+    for (int i = 0; i < 30; ++i) clickOn(size->getSlider(), 4.0f, 7.0f);
+    ASSERT_FLOAT_EQ(s.getSize(), 0.0f);
+    EXPECT_FLOAT_EQ(s.getSizeVariance(), 0.0f);
+    EXPECT_EQ(variance->getLabel()->getCaption(), "0.00");
+    for (int i = 0; i < 4; ++i) clickOn(variance->getSlider(), variance->getSlider()->getWidth() - 4.0f, 7.0f);
+    EXPECT_FLOAT_EQ(s.getSizeVariance(), 0.0f);
+    EXPECT_FLOAT_EQ(variance->getValue(), 0.0f);
+    EXPECT_EQ(variance->getLabel()->getCaption(), "0.00");
+
+    // Shown again, each row has its own range back and still shows what the system holds.
+    clickRow("Pull");
+    clickRow("Sparks");
+    EXPECT_FLOAT_EQ(nodes->getPhysicsSlider(NodeEdit::ENERGY)->getSlider()->getMaximum(), 19.9f);
+    EXPECT_FLOAT_EQ(nodes->getPhysicsSlider(NodeEdit::FRICTION)->getSlider()->getMaximum(), 0.99f);
+    EXPECT_EQ(nodes->getPhysicsSlider(NodeEdit::GRAVITY)->getLabel()->getCaption(), "-10.00");
+}
+
+// An over-bright light colour is shown as it is, and a move of another channel keeps it.
+TEST_F(EditorReachTest, ALightColourBeyondOneIsShownAndKeptWhenAnotherChannelMoves)
+{
+    lamp->setAmbientColor(2.0f, 0.5f, 0.0f, 1.0f);
+    openBox("Scene Graph");
+    clickRow("Bulb");
+    clickTab(nodes->getTabs(), "Light");
+    Color4Edit* ambient = nodes->getLightColorEdit(0);
+    EXPECT_EQ(ambient->getSlider(0)->getLabel()->getCaption(), "2.00");
+    GUI::HSlider* green = ambient->getSlider(1)->getSlider();
+    clickOn(green, green->getWidth() - 4.0f, 6.0f);
+    EXPECT_FLOAT_EQ(lamp->getAmbientColor().r, 2.0f);
+    EXPECT_NEAR(lamp->getAmbientColor().g, 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(lamp->getAmbientColor().b, 0.0f);
+}
+
+// A value field left with text that is no number shows the value the node holds again once the
+// user clicks elsewhere; the node keeps its value.
+TEST_F(EditorReachTest, AValueFieldLeftWithTextThatIsNoNumberShowsTheNodesValueAgain)
+{
+    openBox("Scene Graph");
+    clickRow("A");
+    clickTab(nodes->getTabs(), "Node");
+    GUI::EditBox* x = nodes->getTranslateEdit()->getField(0)->getEditBox();
+    GUI::EditBox* elsewhere = nodes->getScaleEdit()->getField(1)->getEditBox();
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+        float held;
+    };
+    // Typed one key at a time, each text on the way that reads as a number is taken.
+    const Case cases[] = {
+        {"abc", "1", 1.0f},
+        {"1e39", "1000", 1000.0f},  // "1e3" on the way
+        {"nan", "1000", 1000.0f},
+        {"", "1000", 1000.0f},
+        {"-", "1000", 1000.0f},
+        // A number keeps the form it was typed in.
+        {"4.50", "4.50", 4.5f},
+        {"x", "4.5", 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clickOn(x);
+        ASSERT_EQ(controller->getFocusWidget(), x);
+        typeInto(x, c.typed);
+        clickOn(elsewhere);
+        EXPECT_NE(controller->getFocusWidget(), x);
+        EXPECT_EQ(x->getText(), c.shown);
+        EXPECT_EQ(a->getPosition(), Vector3(c.held, 2, 3));
+    }
+}
+
+// A scene read from a file: its tree's root row stands for the scene's root node. Selected, it
+// shows that node, and Add puts the new node under it; Add without a type says why it cannot.
+TEST_F(EditorReachTest, AddUnderTheRootRowOfASceneReadFromAFile)
+{
+    scene->saveXML("Loaded.xml");
+    SharedPtr<Scene> loaded = SceneManager::instance().loadScene("Loaded.xml");
+    ASSERT_EQ(loaded->root()->getName(), "EditScene");
+    editor->getSceneView()->setScene(loaded);
+    openBox("Scene Graph");
+    clickTab(nodes->getTabs(), "Scene");
+    GUI::TreeItem* top = nodes->getTree()->getRoot();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->getCaption(), "EditScene");
+    clickOn(top->getLabel());
+    EXPECT_EQ(nodes->getNode(), loaded->root());
+    const int before = loaded->root()->getNumChildren();
+    // (Two releases in quick succession make a double click, which brings the node's page to
+    // the front.)
+    clickTab(nodes->getTabs(), "Scene");
+
+    const std::size_t mark = logLineCount();
+    clickOn(nodes->getAddButton());
+    EXPECT_EQ(countLines(logLinesSince(mark), "Choose the type of the new node in the Node type list"), 1);
+    EXPECT_EQ(loaded->root()->getNumChildren(), before);
+
+    clickOn(rowNamed(nodes->getTypeList(), "Point light"));
+    clickOn(nodes->getNewNameBox());
+    typeInto(nodes->getNewNameBox(), "Fresh");
+    ASSERT_EQ(nodes->getTree()->getSelectedItem(), top);
+    const std::size_t added = logLineCount();
+    clickOn(nodes->getAddButton());
+    ASSERT_EQ(loaded->root()->getNumChildren(), before + 1);
+    SharedPtr<Node> fresh = loaded->root()->getChild(before);
+    EXPECT_EQ(fresh->getName(), "Fresh");
+    EXPECT_EQ(fresh->getType(), NODETYPE_POINT_LIGHT);
+    EXPECT_NE(item("Fresh"), nullptr);
+    EXPECT_EQ(countLines(logLinesSince(added), "[ERROR]"), 0);
+    editor->getSceneView()->setScene(scene);
+}
+
+// Every row of a model's surface list, chosen by mouse, draws in the next frame, lit and with
+// shadows, normals and tangents: the surfaces of the text writer, the console and the 2-D layer, whose materials the
+// scene passes cannot draw, draw with the scene's default material. A box in the model's
+// material chosen last shows in the picture.
+TEST_F(EditorReachTest, EverySurfaceOfTheListDrawsOnAModelInTheNextFrame)
+{
+    struct Lit
+    {
+        Lit() { sceneEffect().setLit(true); }
+        ~Lit() { sceneEffect().setLit(false); }
+    } lit;
+    // A scene with a model that casts the lamp's shadow, found as a show's scene finds it once
+    // loaded (the fixture's nodes hang outside the scene's thread of nodes, which the search
+    // walks).
+    SharedPtr<Scene> litScene = SceneManager::instance().createScene("LitScene");
+    SharedPtr<Material> red = litScene->getMaterialManager()->createMaterial("RedMtl");
+    red->setAmbientColor(Color4(1, 0, 0, 1));
+    red->setCullMode(CULLMODE_NONE);
+    getShaderManager()->registerMaterial(*red);
+    SharedPtr<Model> caster = litScene->root()->createModel("Caster", makeCube("CasterCube", 30.0f));
+    SharedPtr<Light> bulb = litScene->root()->createPointLight("Lamp");
+    bulb->setPosition(0, 60, 60);
+    bulb->setAmbientColor(1, 1, 1, 1);
+    SharedPtr<Camera> view = litScene->root()->createCamera("View");
+    view->setPosition(0, 0, 100);
+    view->setTarget(0, 0, 0);
+    view->setNearPlane(2.0f);
+    view->setFarPlane(900.0f);
+    litScene->setActiveCamera(view);
+    litScene->update();
+    litScene->findInteractions();
+    ASSERT_NE(bulb->getFirstShadowVolume(), nullptr);
+    ASSERT_EQ(bulb->getFirstShadowVolume()->getCaster(), caster.get());
+    scene = litScene;
+    sceneEffect().setScene(scene);
+    // A surface of the geometry manager in the model's material: the list holds the surfaces
+    // known when the panel is built.
+    SharedPtr<Surface> box = getGeometryManager()->lookup("RedBox");
+    if (box.isNull()) box = getGeometryManager()->createBox("RedBox", 80.0f, 80.0f, 80.0f, true);
+    box->setMaterial(red);
+    editor.reset(new Editor());
+    editor->getSceneView()->setScene(scene);
+    nodes = editor->getNodeEdit();
+    materials = editor->getMaterialEdit();
+    openBox("Scene Graph");
+    clickRow("Caster");
+    clickTab(nodes->getTabs(), "Model");
+    // With the debug drawing on, each surface also shows its normals and tangents.
+    scene->setShowBoundingBoxes(true);
+    for (int box : {3, 4}) {
+        clickOn(nodes->getModelBox(box), 5.0f, 7.0f);
+        ASSERT_TRUE(nodes->getModelBox(box)->isChecked()) << box;
+    }
+    GUI::ListBox* list = nodes->getSurfaceList();
+    const std::vector<std::string> names = rowCaptions(list);
+    for (const char* name : {"RedBox", "ColorSurf", "LineList", "FontGlyphs", "DebugLines", "ParticleSystem_Sparks"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    auto choose = [&](int row) {
+        GUI::Widget* widget = list->getItem(row);
+        for (int step = 0; step < 100 && !within(widgetAt(widget->pointToRoot(GVector2<float>(5, 7))), widget); ++step) {
+            clickOn(list->getScrollBar()->getIncreaseButton());
+        }
+        clickOn(widget, 5.0f, 7.0f);
+    };
+    const std::string noVolume =
+        "Shadow caster Caster has no static positions to extrude its shadow volume from; it casts no shadow";
+    const std::size_t start = logLineCount();
+    for (int row = 0; row < list->itemCount(); ++row) {
+        SCOPED_TRACE(names[std::size_t(row)]);
+        choose(row);
+        ASSERT_EQ(caster->getSurface()->getName(), names[std::size_t(row)]);
+        // Drawn over the whole display: the test's display is smaller than the editor's root.
+        const std::size_t mark = logLineCount();
+        editor->toggle();
+        frame();
+        frame();
+        editor->toggle();
+        const std::vector<std::string> lines = logLinesSince(mark);
+        EXPECT_EQ(countLines(lines, "Exception"), 0);
+        // The one failure said: a batch of the text or 2-D layer casts no shadow.
+        EXPECT_EQ(countLines(lines, "[ERROR]"), countLines(lines, noVolume));
+        EXPECT_LE(countLines(lines, noVolume), 1);
+    }
+    EXPECT_GE(countLines(logLinesSince(start), noVolume), 1);
+    // Up again to the box, drawn in the middle of the picture in its red.
+    clickOn(list->getScrollBar()->getDecreaseButton());
+    for (int step = 0; step < 100 && list->getScrollBar()->getPosition() > list->getScrollBar()->getMinimum(); ++step) {
+        clickOn(list->getScrollBar()->getDecreaseButton());
+    }
+    choose(int(std::find(names.begin(), names.end(), "RedBox") - names.begin()));
+    ASSERT_EQ(caster->getSurface()->getName(), "RedBox");
+    sceneEffect().setLit(false);
+    editor->toggle();
+    const std::vector<std::uint32_t> pixels = frame();
+    const std::uint32_t middle = pixels[std::size_t(kDisplayHeight / 2 * kDisplayWidth + kDisplayWidth / 2)];
+    EXPECT_TRUE(near(middle, 0xFF0000)) << std::hex << middle;
 }
 
 // The cull list's rows say the mode's file text and what it draws: a material read as "CW" shows

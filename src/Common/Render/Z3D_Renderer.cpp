@@ -304,11 +304,21 @@ void Renderer::bindShaderPair(const SharedPtr<ShaderPair>& pair)
     m_currentPair = pair;
 }
 
-void Renderer::applyMaterial(Material* material)
+Material* Renderer::drawnMaterial(Material* material) const
 {
     if (!material) {
-        material = m_defaultMaterial.get();
+        return m_defaultMaterial.get();
     }
+    if ((m_pass == PASS_AMBIENT && material->getAmbientShader().isNull()) ||
+        (m_pass == PASS_LIT && material->getInteractionShader().isNull())) {
+        return m_defaultMaterial.get();
+    }
+    return material;
+}
+
+void Renderer::applyMaterial(Material* material)
+{
+    material = drawnMaterial(material);
     Z3D_ENFORCE(material, "No material and no default material to draw with");
     material->upload();
     switch (m_pass) {
@@ -529,7 +539,7 @@ void Renderer::uploadLight(Light& light)
 
 void Renderer::renderSurface(Surface& surface)
 {
-    Material* material = surface.getMaterial().isValid() ? surface.getMaterial().get() : m_defaultMaterial.get();
+    Material* material = drawnMaterial(surface.getMaterial().get());
     if (material && material->isTransparent() && (m_pass == PASS_AMBIENT || m_pass == PASS_SHADOW)) {
         return;
     }

@@ -120,7 +120,8 @@ public:
     // Switches the device shaders only when the pair changes; the built-in light maps are bound
     // on every call.
     void bindShaderPair(const SharedPtr<ShaderPair>& pair);
-    // Null means the default material.
+    // Null means the default material; so does, in the ambient and lit passes, a material
+    // without a pair for the pass (see drawnMaterial).
     void applyMaterial(Material* material);
     void bindLayer(int sampler, TextureLayer& layer);
     void uploadMatrices();
@@ -181,6 +182,11 @@ private:
     // Feeds the target's frame statistics, makes it current; the caller sets it on the device.
     void makeCurrent(RenderTarget& target);
     void resetCounters();
+    // The material a surface is drawn with in the current pass: the default material for none,
+    // and in the ambient and lit passes for one that has no pair there: the text, console and
+    // 2-D layers' own materials, never registered with the shader manager, which the editor
+    // can still put on a model.
+    Material* drawnMaterial(Material* material) const;
 
     // Pass steps of render.
     void renderPasses(Scene& scene);

@@ -97,7 +97,14 @@ void Light::findInteractions()
 void Light::updateShadowVolumes()
 {
     for (ShadowVolume* volume = m_firstShadowVolume; volume; volume = volume->getNextInLight()) {
-        volume->update();
+        // A caster whose surface gives no volume (the editor can give a model any surface)
+        // casts no shadow rather than stopping the frame.
+        const std::string reason = volume->refusal();
+        if (reason.empty()) {
+            volume->update();
+        } else {
+            volume->skip(reason);
+        }
     }
 }
 

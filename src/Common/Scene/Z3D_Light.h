@@ -22,7 +22,8 @@ public:
     // scene's thread, appended to this light's list and put at the head of the caster's.
     // Logs "Found <n> interactions"; a second call adds a second set.
     void findInteractions() override;
-    // Lets every volume of the light update itself, in list order.
+    // Lets every volume of the light update itself, in list order; a volume its caster cannot
+    // give is skipped (ShadowVolume::skip).
     void updateShadowVolumes();
 
     void setAmbientColor(float r, float g, float b, float a) { m_ambientColor = Color4(r, g, b, a); }

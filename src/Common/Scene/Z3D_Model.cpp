@@ -16,6 +16,7 @@
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Platform/FilePath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -122,6 +123,18 @@ void Model::render()
 
 namespace {
 
+// Whether the surface has a direction (a normal, or a tangent) for every position: the batches
+// of the text and 2-D layers and the particle quads, which a model can be given in the editor,
+// have none, and show no lines.
+bool hasDirections(const Surface& surface, bool tangents)
+{
+    if (!surface.hasVertices() || !(tangents ? surface.hasTangents() : surface.hasNormals())) {
+        return false;
+    }
+    const std::int32_t count = std::min(surface.vertices().size(), surface.numVertices());
+    return (tangents ? surface.tangents() : surface.normals()).size() >= count;
+}
+
 SharedPtr<Surface> debugLineSurface(const SharedPtr<LineList>& lines)
 {
     SharedPtr<Material> material(new Material("DebugMtl"));
@@ -135,14 +148,14 @@ SharedPtr<Surface> debugLineSurface(const SharedPtr<LineList>& lines)
 void Model::debugRender()
 {
     Renderer* renderer = getRenderer();
-    if (m_renderNormals) {
+    if (m_renderNormals && m_surface.isValid() && hasDirections(*m_surface, false)) {
         if (m_normalLines.isNull()) {
             m_normalLines = debugLineSurface(
                 getGeometryManager()->createNormalLines(m_surface, Color4(0.0f, 1.0f, 0.0f, 1.0f), 3.0f));
         }
         renderer->renderOverlay(*m_normalLines);
     }
-    if (m_renderTangents) {
+    if (m_renderTangents && m_surface.isValid() && hasDirections(*m_surface, true)) {
         if (m_tangentLines.isNull()) {
             m_tangentLines = debugLineSurface(
                 getGeometryManager()->createTangentLines(m_surface, Color4(1.0f, 0.0f, 0.0f, 1.0f), 3.0f));
@@ -150,6 +163,13 @@ void Model::debugRender()
         renderer->renderOverlay(*m_tangentLines);
     }
     renderer->drawOrientedBox(Color4(1.0f, 1.0f, 1.0f, 1.0f), m_orientedBox);
+}
+
+void Model::setSurface(const SharedPtr<Surface>& surface)
+{
+    m_surface = surface;
+    m_normalLines = SharedPtr<Surface>();
+    m_tangentLines = SharedPtr<Surface>();
 }
 
 Surface* Model::surface() const

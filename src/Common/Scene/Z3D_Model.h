@@ -22,7 +22,8 @@ public:
     Model(const Model& other);
     ~Model() override;
 
-    void setSurface(const SharedPtr<Surface>& surface) { m_surface = surface; }
+    // The debug lines of the old surface go with it.
+    void setSurface(const SharedPtr<Surface>& surface);
     const SharedPtr<Surface>& getSurface() const { return m_surface; }
     bool hasSurface() const { return m_surface.isValid(); }
     // NullPointerException when there is no surface.

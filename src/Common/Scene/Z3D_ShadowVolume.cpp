@@ -2,6 +2,7 @@
 #include "Common/Scene/Z3D_ShadowVolume.h"
 
 #include "Base/Z3D_Exceptions.h"
+#include "Base/Z3D_Log.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Common/Geometry/Z3D_Surface.h"
 #include "Common/Scene/Z3D_Light.h"
@@ -69,17 +70,10 @@ void ShadowVolume::update()
     }
     Surface& surface = *m_caster->getSurface();
     const int n = surface.numVertices();
-    if (n > SHADOW_CASTER_MAX_VERTICES) {
-        throw GeneralException("Shadow caster " + m_caster->getName() + " has " + std::to_string(n) +
-                                   " vertices; a shadow volume takes at most " +
-                                   std::to_string(SHADOW_CASTER_MAX_VERTICES),
-                               -1);
+    if (const std::string reason = refusal(); !reason.empty()) {
+        throw GeneralException(reason, -1);
     }
-    if (!surface.hasVertices() || surface.vertices().isDynamic()) {
-        throw GeneralException("Shadow caster " + m_caster->getName() +
-                                   " has no static positions to extrude its shadow volume from",
-                               -1);
-    }
+    m_skipped.clear();
     // Silhouettes are found on triangle lists; a strip or a fan (the factory's plane) casts
     // nothing rather than stopping the frame.
     auto* triangles = dynamic_cast<TriangleList*>(&surface);
@@ -89,7 +83,7 @@ void ShadowVolume::update()
         return;
     }
     prepareForSilhouettes(*triangles);
-    if (m_weldedTriangles != triangles->numTriangles()) {
+    if (m_weldedTriangles != triangles->numTriangles() || m_weldedSurface != triangles) {
         weldEdges(*triangles);
     }
     // The light in the caster's object space, from the light's world position (the one the
@@ -153,6 +147,34 @@ void ShadowVolume::update()
             }
         }
         finish(caps, 2 * n);
+    }
+}
+
+std::string ShadowVolume::refusal() const
+{
+    if (!m_caster->hasSurface()) {
+        return std::string();
+    }
+    const Surface& surface = *m_caster->getSurface();
+    const int n = surface.numVertices();
+    if (n > SHADOW_CASTER_MAX_VERTICES) {
+        return "Shadow caster " + m_caster->getName() + " has " + std::to_string(n) +
+               " vertices; a shadow volume takes at most " + std::to_string(SHADOW_CASTER_MAX_VERTICES);
+    }
+    if (!surface.hasVertices() || surface.vertices().isDynamic()) {
+        return "Shadow caster " + m_caster->getName() + " has no static positions to extrude its shadow volume from";
+    }
+    return std::string();
+}
+
+void ShadowVolume::skip(const std::string& reason)
+{
+    m_sides.reset();
+    m_caps.reset();
+    m_edges.clear();
+    if (reason != m_skipped) {
+        logToChannel(LOGCHANNEL_ERROR, reason + "; it casts no shadow");
+        m_skipped = reason;
     }
 }
 
@@ -240,6 +262,7 @@ void ShadowVolume::weldEdges(const TriangleList& triangles)
         }
     }
     m_weldedTriangles = numTriangles;
+    m_weldedSurface = &triangles;
 }
 
 void ShadowVolume::unlinkFromLight()

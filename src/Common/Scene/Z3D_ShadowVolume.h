@@ -8,6 +8,7 @@
 #include "Common/Geometry/Z3D_TriangleTopology.h"
 #include "Common/Math/Z3D_Bounds.h"
 
+#include <string>
 #include <vector>
 
 namespace Zelk3D {
@@ -16,6 +17,7 @@ class Light;
 class Model;
 class Scene;
 class SubSurface;
+class Surface;
 class TriangleList;
 class VertexArray;
 
@@ -32,8 +34,14 @@ public:
     ShadowVolume& operator=(const ShadowVolume&) = delete;
 
     // Rebuilds on the first, third, fifth ... call. A caster without a surface is skipped; one
-    // with more than SHADOW_CASTER_MAX_VERTICES vertices or with dynamic positions is refused.
+    // with more than SHADOW_CASTER_MAX_VERTICES vertices or with dynamic positions is refused
+    // (GeneralException with the refusal's text).
     void update();
+    // Why the caster's surface gives no volume, as update says it; empty when it gives one.
+    std::string refusal() const;
+    // Leaves the volume empty for a caster that gives none, so that it casts no shadow: the
+    // reason is logged on "ERROR" once, until the caster gives a volume again.
+    void skip(const std::string& reason);
 
     // Per silhouette edge (a, b): a, b, b + n, a, b + n, a + n. Null before the first rebuild.
     SubSurface* getSides() const { return m_sides.get(); }
@@ -82,6 +90,8 @@ private:
     std::vector<Edge> m_weldedEdges;
     std::vector<char> m_awayFromLight;
     int m_weldedTriangles = -1;
+    const Surface* m_weldedSurface = nullptr;
+    std::string m_skipped;
     BoundSphere m_casterBound;
     Model* m_caster;
     Light* m_light;

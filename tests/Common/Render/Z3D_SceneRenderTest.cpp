@@ -419,6 +419,43 @@ TEST_F(SceneRenderTest, CasterWithDynamicPositionsIsRefused)
     }
 }
 
+// The editor can give a model any surface of the geometry manager: a batch of the text or 2-D
+// layer (dynamic positions, a material never registered for the scene passes) draws with the
+// default material and casts no shadow, said once per light; the frames go on, and the cube
+// given back casts again.
+TEST_F(SceneRenderTest, ACasterGivenABatchOfThe2DLayerDrawsWithoutShadowAndTheFramesGoOn)
+{
+    SharedPtr<TriangleList> batch = getGeometryManager()->createTriangleList("Batch", 3, 1);
+    batch->createArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS, true);
+    SharedPtr<Material> overlay(new Material("Quad"));
+    overlay->setShader("Font");
+    batch->setMaterial(overlay);
+    const SharedPtr<Surface> cube = caster->getSurface();
+    scene->findInteractions();
+    caster->setSurface(SharedPtr<Surface>(batch));
+    const std::size_t mark = loggedLineCount();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_NO_THROW(renderOnce()) << frame;
+    }
+    const std::vector<std::string> lines = linesLoggedSince(mark);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Shadow caster Caster has no static positions to extrude its shadow "
+                                                 "volume from; it casts no shadow") != std::string::npos;
+                            }),
+              2);
+    for (Light* light : { light1.get(), light2.get() }) {
+        ASSERT_NE(light->getFirstShadowVolume(), nullptr);
+        EXPECT_EQ(light->getFirstShadowVolume()->getSides(), nullptr);
+    }
+
+    caster->setSurface(cube);
+    renderOnce();
+    renderOnce();
+    ASSERT_NE(light1->getFirstShadowVolume()->getSides(), nullptr);
+    EXPECT_FALSE(light1->getFirstShadowVolume()->getEdges().empty());
+}
+
 // --- Scene passes --------------------------------------------------------------------------------
 
 // Follows the stencil and depth-clamp switches through a transcript and checks them at each draw.
