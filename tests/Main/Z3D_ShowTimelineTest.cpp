@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <queue>
 #include <set>
@@ -538,6 +540,68 @@ TEST(ShowTimeline, TheLitObjectsStayInSightThroughTheirSections)
             EXPECT_EQ(dim, 0) << "of " << frames << " frames; the least bright share is " << least << " at " << leastAt
                               << " s";
         }
+    });
+}
+
+// Luma of each pixel (0..255) in the window after the effects drew, in the order given, without a
+// clear between them.
+std::vector<int> lumaAfter(std::initializer_list<Effect*> effects, float now, int width, int height)
+{
+    for (Effect* effect : effects) {
+        effect->render(now - effect->getStartTime());
+    }
+    const std::vector<std::uint32_t> pixels = readWindowPixels(width, height);
+    std::vector<int> luma(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        luma[i] = int((299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF) + 500) / 1000);
+    }
+    return luma;
+}
+
+// The torus moves on without a pop: played as the show plays it, 20 frames a second through its
+// section, no frame's lit pixels change by more than 12 luma levels on average from the frame
+// before (a light put back at the start of a pass changed them by about a hundred; the light's
+// own sweep changes them by a few levels a frame).
+TEST(ShowTimeline, TheTorusMovesOnWithoutAPopThroughItsSection)
+{
+    runAlone([] {
+        constexpr int kWidth = 160, kHeight = 120;
+        startDemoEngine(kWidth, kHeight);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        Effect* torus = manager.findEffect("HierarchyTest");
+        ASSERT_NE(torus, nullptr);
+        const std::vector<const EffectEvent*> events = show.eventsOf(torus);
+        ASSERT_FALSE(events.empty());
+        const float from = events.front()->getStartTime(), to = events.back()->getStopTime();
+        manager.seek(from);
+        std::vector<int> previous;
+        double largest = 0.0;
+        float largestAt = 0.0f;
+        for (float now = from; now < to; now += 0.05f) {
+            for (int l = 0; l < manager.getNumLayers(); ++l) {
+                manager.getLayer(l)->update(now);
+            }
+            getRenderer()->clearViewport();
+            const std::vector<int> luma = lumaAfter({torus}, now, kWidth, kHeight);
+            if (!previous.empty()) {
+                long sum = 0, lit = 0;
+                for (std::size_t i = 0; i < luma.size(); ++i) {
+                    if (luma[i] > 24 || previous[i] > 24) {
+                        sum += std::abs(luma[i] - previous[i]);
+                        ++lit;
+                    }
+                }
+                const double step = lit ? double(sum) / double(lit) : 0.0;
+                if (step > largest) {
+                    largest = step;
+                    largestAt = now;
+                }
+            }
+            previous = luma;
+        }
+        EXPECT_LT(largest, 12.0) << "the picture jumps by " << largest << " luma levels at " << largestAt << " s";
     });
 }
 
