@@ -2,6 +2,7 @@
 #include "Kova/Kova_HierarchyTest.h"
 
 #include "Common/Material/Z3D_Material.h"
+#include "Common/Math/Z3D_Math.h"
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Scene/Z3D_Light.h"
 #include "Common/Scene/Z3D_Model.h"
@@ -39,6 +40,8 @@ HierarchyTest::HierarchyTest() : Effect("HierarchyTest")
 
 HierarchyTest::~HierarchyTest() {}
 
+float HierarchyTest::lightAngle(float t) { return HALF_PI - 1.2f * std::cos(t); }
+
 void HierarchyTest::render(float t)
 {
     m_camera->setPosition(50, 0, 0);
@@ -48,7 +51,11 @@ void HierarchyTest::render(float t)
     m_torus->setRotation(0, 0, 0);
     m_torus->setPosition(0, 0, 0);
     m_torus->setScale(s, s, s);
-    m_light->setPosition(100 * std::sin(t), 100 * std::cos(t), 100);
+    // The light swings to and fro over the camera's side of the torus rather than circling it:
+    // a circling light passes behind the torus and leaves the camera a dark ring, and a light
+    // put back at the start of each pass makes the picture jump.
+    const float angle = lightAngle(t);
+    m_light->setPosition(100 * std::sin(angle), 100 * std::cos(angle), 100);
     m_scene->update();
     m_scene->render();
 }

@@ -1,5 +1,5 @@
 // HierarchyTest: a torus built in code with a hidden child torus that follows it, scaled by
-// "TorusScale" under a light circling above.
+// "TorusScale" under a light swinging to and fro above the camera's side.
 #pragma once
 
 #include "Common/Core/Z3D_PtrBase.h"
@@ -29,6 +29,10 @@ public:
     const SharedPtr<Model>& getTorus() const { return m_torus; }
     const SharedPtr<Model>& getChild() const { return m_child; }
     const SharedPtr<PointLight>& getLight() const { return m_light; }
+
+    // The light's angle about the torus's axis at a local time: 0 straight above the torus, pi/2
+    // over the camera; it swings between about 0.37 and 2.77, never behind the torus.
+    static float lightAngle(float t);
 
 private:
     FloatParam* m_torusScale;

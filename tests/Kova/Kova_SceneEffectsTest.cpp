@@ -211,8 +211,27 @@ TEST(HierarchyTest, TheHiddenChildFollowsItsParent)
     const Vector4 point = world.transform(Vector4(1, 2, 0, 1));
     expectNear(Vector3(origin.x, origin.y, origin.z), Vector3(10, 15, 0));
     expectNear(Vector3(point.x, point.y, point.z), Vector3(12, 19, 0));
-    expectNear(hierarchyTest().getLight()->getPosition(), Vector3(100 * std::sin(1.0f), 100 * std::cos(1.0f), 100));
+    const float angle = Kova::HierarchyTest::lightAngle(1.0f);
+    expectNear(hierarchyTest().getLight()->getPosition(), Vector3(100 * std::sin(angle), 100 * std::cos(angle), 100));
     expectNear(hierarchyTest().getCamera()->getPosition(), Vector3(50, 0, 0));
+}
+
+// The light never passes behind the torus and never jumps, however long the effect runs: a
+// light circling the torus left the camera a dark ring once it went round behind it.
+TEST(HierarchyTest, TheLightSwingsOnTheCamerasSideWithoutJumping)
+{
+    Vector3 previous;
+    for (int frame = 0; frame <= 30 * 20; ++frame) {
+        const float t = float(frame) / 20.0f;
+        hierarchyTest().render(t);
+        const Vector3 light = hierarchyTest().getLight()->getPosition();
+        ASSERT_GT(light.x, 30.0f) << "at " << t << " s the light is off the camera's side (camera at x = 50)";
+        if (frame > 0) {
+            const Vector3 d = light - previous;
+            ASSERT_LT(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 8.0f) << "the light jumps at " << t << " s";
+        }
+        previous = light;
+    }
 }
 
 // The torus's seams (its first ring and side, each carried by two copies of their vertices) lie

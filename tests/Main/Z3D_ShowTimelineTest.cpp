@@ -6,7 +6,8 @@
 // a spectrum binding that takes its effect's picture away at either end of its range (the blob
 // tunnel's iso level above the field at its camera closes the tube behind the camera), blob
 // tunnel walls opened at any frame (through the grid's side, or cut by the near plane), a lit
-// object (the harmonic shape, the torus) fading to a dark glimmer, a morpher event too short
+// object (the harmonic shape, the torus) fading to a dark glimmer, the torus's picture jumping
+// from one frame to the next, the star cut by its frame's border, a morpher event too short
 // for its five pictures or long enough to show one twice, and a mosaic whose coarse blocks pass
 // under the flash of its cut.
 #include "Main/Z3D_DemoEffects.h"
@@ -19,6 +20,8 @@
 #include "Common/Scene/Z3D_Camera.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
 #include "Kova/Kova_BlobTunnel.h"
+#include "Kova/Kova_Environment.h"
+#include "Kova/Kova_HierarchyTest.h"
 #include "Kova/Kova_ParticleMorpher.h"
 #include "Support/OffscreenEngine.h"
 #include "sonavex/oggplayerbase.h"
@@ -33,6 +36,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <queue>
 #include <set>
@@ -537,6 +542,132 @@ TEST(ShowTimeline, TheLitObjectsStayInSightThroughTheirSections)
             }
             EXPECT_EQ(dim, 0) << "of " << frames << " frames; the least bright share is " << least << " at " << leastAt
                               << " s";
+        }
+    });
+}
+
+// Luma of each pixel (0..255) in the window after the effects drew, in the order given, without a
+// clear between them.
+std::vector<int> lumaAfter(std::initializer_list<Effect*> effects, float now, int width, int height)
+{
+    for (Effect* effect : effects) {
+        effect->render(now - effect->getStartTime());
+    }
+    const std::vector<std::uint32_t> pixels = readWindowPixels(width, height);
+    std::vector<int> luma(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
+        luma[i] = int((299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF) + 500) / 1000);
+    }
+    return luma;
+}
+
+// The torus moves on without a pop: played as the show plays it, 20 frames a second through its
+// section, no frame's lit pixels change by more than 12 luma levels on average from the frame
+// before (a light put back at the start of a pass changed them by about a hundred; the light's
+// own sweep changes them by a few levels a frame).
+TEST(ShowTimeline, TheTorusMovesOnWithoutAPopThroughItsSection)
+{
+    runAlone([] {
+        constexpr int kWidth = 160, kHeight = 120;
+        startDemoEngine(kWidth, kHeight);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        auto* torus = dynamic_cast<Kova::HierarchyTest*>(manager.findEffect("HierarchyTest"));
+        ASSERT_NE(torus, nullptr);
+        // The picture's aspect, as the program's scene view gives every current effect's camera.
+        torus->getCamera()->setAspectRatio(float(kHeight) / float(kWidth));
+        const std::vector<const EffectEvent*> events = show.eventsOf(torus);
+        ASSERT_FALSE(events.empty());
+        const float from = events.front()->getStartTime(), to = events.back()->getStopTime();
+        manager.seek(from);
+        std::vector<int> previous;
+        double largest = 0.0;
+        float largestAt = 0.0f;
+        for (float now = from; now < to; now += 0.05f) {
+            for (int l = 0; l < manager.getNumLayers(); ++l) {
+                manager.getLayer(l)->update(now);
+            }
+            getRenderer()->clearViewport();
+            const std::vector<int> luma = lumaAfter({torus}, now, kWidth, kHeight);
+            if (!previous.empty()) {
+                long sum = 0, lit = 0;
+                for (std::size_t i = 0; i < luma.size(); ++i) {
+                    if (luma[i] > 24 || previous[i] > 24) {
+                        sum += std::abs(luma[i] - previous[i]);
+                        ++lit;
+                    }
+                }
+                const double step = lit ? double(sum) / double(lit) : 0.0;
+                if (step > largest) {
+                    largest = step;
+                    largestAt = now;
+                }
+            }
+            previous = luma;
+        }
+        EXPECT_LT(largest, 12.0) << "the picture jumps by " << largest << " luma levels at " << largestAt << " s";
+    });
+}
+
+// The star keeps inside its frame: every quarter second of its section, at both ends of the range
+// the music gives its camera's punch, no pixel that the star lights is covered by the frame laid
+// over it (the frame's border would cut its spikes off flat). The star's camera gets the
+// picture's aspect, as the program's scene view gives every current effect's camera.
+TEST(ShowTimeline, TheStarStaysInsideItsFrame)
+{
+    runAlone([] {
+        constexpr int kWidth = 800, kHeight = 600;
+        startDemoEngine(kWidth, kHeight);
+        const LoadedShow show;
+        EffectManager& manager = EffectManager::instance();
+        auto* star = dynamic_cast<Kova::Environment*>(manager.findEffect("Environment"));
+        Effect* frame = manager.findEffect("Frame");
+        ASSERT_NE(star, nullptr);
+        ASSERT_NE(frame, nullptr);
+        FloatParam* punch = star->findParam("Punch")->asFloat();
+        std::vector<float> punches;
+        for (int b = 0; b < manager.getNumSpectrumBindings(); ++b) {
+            if (manager.getSpectrumBinding(b)->getParam() == punch) {
+                punches = {manager.getSpectrumBinding(b)->getMin(), manager.getSpectrumBinding(b)->getMax()};
+            }
+        }
+        ASSERT_EQ(punches.size(), 2u);
+        const std::vector<const EffectEvent*> frames = show.eventsOf(frame);
+        const std::vector<const EffectEvent*> events = show.eventsOf(star);
+        ASSERT_FALSE(events.empty());
+        for (const EffectEvent* event : events) {
+            SCOPED_TRACE("event at " + std::to_string(event->getStartTime()));
+            ASSERT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const EffectEvent* f) {
+                return f->getStartTime() <= event->getStartTime() && event->getStopTime() <= f->getStopTime();
+            })) << "the frame over the star's section";
+            manager.seek(event->getStartTime());
+            int cutFrames = 0, frameCount = 0, mostCut = 0;
+            float mostCutAt = 0.0f;
+            for (float now = event->getStartTime(); now < event->getStopTime(); now += 0.25f) {
+                for (int l = 0; l < manager.getNumLayers(); ++l) {
+                    manager.getLayer(l)->update(now);
+                }
+                star->getCamera()->setAspectRatio(float(kHeight) / float(kWidth));
+                for (float value : punches) {
+                    punch->setValue(value);
+                    getRenderer()->clearViewport();
+                    const std::vector<int> alone = lumaAfter({star}, now, kWidth, kHeight);
+                    const std::vector<int> framed = lumaAfter({frame}, now, kWidth, kHeight);
+                    int cut = 0;
+                    for (std::size_t i = 0; i < alone.size(); ++i) {
+                        cut += alone[i] > 24 && framed[i] < 8;
+                    }
+                    ++frameCount;
+                    cutFrames += cut > 0;
+                    if (cut > mostCut) {
+                        mostCut = cut;
+                        mostCutAt = now;
+                    }
+                }
+            }
+            EXPECT_EQ(cutFrames, 0) << "of " << frameCount << " frames; the most star pixels cut are " << mostCut
+                                    << " at " << mostCutAt << " s";
         }
     });
 }
