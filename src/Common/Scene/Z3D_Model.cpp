@@ -35,6 +35,9 @@ bool isSurfaceFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
+// Why a surface file named after a node whose name holds a folder part is neither written nor read.
+const char* const NotAFileName = "the name is not a file name of the folder";
+
 bool finite(const Vector3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -224,9 +227,13 @@ void Model::serialize(Serializer& serializer)
     } else if (isSurfaceFileName(m_name)) {
         writeFileAtomically(file, writeSurface);
     } else {
-        std::ofstream refused;
-        refused.setstate(std::ios::failbit);
-        writeSurface(refused);
+        try {
+            std::ofstream refused;
+            refused.setstate(std::ios::failbit);
+            writeSurface(refused);
+        } catch (const GeneralException& e) {
+            throw GeneralException(e.message() + ": unable to write " + file + " (" + NotAFileName + ")", e.code());
+        }
     }
     // The surface's own description carries no name, but the reader names the new surface by
     // the element's "Name": written here, the name survives the round trip. "File" names the
@@ -259,23 +266,41 @@ void Model::deserialize(Deserializer& deserializer)
     m_surface = enforce(getGeometryManager(), "No geometry manager", __LINE__)->createSurface(type, name);
 
     std::ifstream fileIn;
+    std::string path = file;
     if (isSurfaceFileName(file)) {
         // A scene without a folder (made in code, or loaded by a bare name) reads from the
         // working folder.
         const std::string folder = m_scene ? m_scene->getPath().toString() : std::string();
-        fileIn = Platform::openInput(folder.empty() ? file : folder + "/" + file, std::ios::in | std::ios::binary);
+        path = folder.empty() ? file : folder + "/" + file;
+        fileIn = Platform::openInput(path, std::ios::in | std::ios::binary);
         if (!fileIn.good() && !recorded && !folder.empty()) {
             // Older saves wrote the surface files into the working folder, wherever the scene
             // file went.
-            fileIn = Platform::openInput(file, std::ios::in | std::ios::binary);
+            std::ifstream working = Platform::openInput(file, std::ios::in | std::ios::binary);
+            if (working.good()) {
+                fileIn = std::move(working);
+                path = file;
+            }
         }
     } else {
         fileIn.setstate(std::ios::failbit);
     }
-    Z3D_ENFORCE(fileIn.good(), "Unable to open surface");
-    {
+    // The failure's own text, then the file and why it did not read.
+    const auto naming = [&path](const GeneralException& e, const std::string& reason) {
+        return GeneralException(e.message() + ": unable to read " + path + (reason.empty() ? "" : " (" + reason + ")"),
+                                e.code());
+    };
+    try {
+        Z3D_ENFORCE(fileIn.good(), "Unable to open surface");
+    } catch (const GeneralException& e) {
+        throw naming(e, isSurfaceFileName(file) ? Platform::readFailureReason(path) : std::string(NotAFileName));
+    }
+    try {
         BinaryDeserializer binary(fileIn);
         binary.readChunk(SURFACE_FILE_CHUNK, *m_surface);
+    } catch (const GeneralException& e) {
+        // A folder opens, and fails only at the first read.
+        throw naming(e, Platform::readFailureReason(path));
     }
     fileIn.close();
     m_surface->deserialize(m_scene, deserializer);
