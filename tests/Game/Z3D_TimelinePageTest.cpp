@@ -316,8 +316,12 @@ TEST_F(TimelinePageTest, AFailedSaveLeavesTheOldFileByteForByte)
 {
     makeTimeline(*manager);
     buildPage();
+    // The working folder's "demo.xml" links to the run folder's, which a save would replace
+    // (a save keeps a link and writes the file it points to): this test saves a file of its own.
+    std::filesystem::remove("demo.xml");
     page->getFileNameField()->setText("demo.xml");
     ctrlKey(KEY_S);
+    ASSERT_FALSE(std::filesystem::is_symlink("demo.xml"));
     const std::string old = readFile("demo.xml");
     manager->createLayer("More");
     // The temporary file cannot be made (the process is out of descriptors).

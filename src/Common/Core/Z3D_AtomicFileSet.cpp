@@ -5,7 +5,6 @@
 
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_Exceptions.h"
-#include "Platform/FilePath.h"
 #include "Platform/FileSync.h"
 
 #include <filesystem>
