@@ -4,11 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <streambuf>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Zelk3D::Platform {
@@ -29,7 +30,8 @@ std::string reasonOf(int error)
 class NewFile::Buffer : public std::streambuf
 {
 public:
-    explicit Buffer(int fd) : m_fd(fd), m_data(fd >= 0 ? BufferSize : 0) { resetPut(); }
+    // The buffer is left uninitialised: every byte is written before it is sent.
+    explicit Buffer(int fd) : m_fd(fd), m_data(fd >= 0 ? new char[BufferSize] : nullptr) { resetPut(); }
     ~Buffer() override { closeFile(); }
 
     int error() const { return m_error; }
@@ -70,8 +72,11 @@ protected:
             pbump(static_cast<int>(count));
             return count;
         }
-        // Large blocks go straight to the file, past the buffer.
-        if (!flushBuffer() || !writeAll(data, static_cast<std::size_t>(count))) {
+        // Large blocks go straight to the file, past the buffer, in one call with what the
+        // buffer holds.
+        const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
+        resetPut();
+        if (!writeBoth(m_data.get(), pending, data, static_cast<std::size_t>(count))) {
             return 0;
         }
         return count;
@@ -101,8 +106,7 @@ protected:
 private:
     void resetPut()
     {
-        char* begin = m_data.empty() ? nullptr : m_data.data();
-        setp(begin, begin + m_data.size());
+        setp(m_data.get(), m_data ? m_data.get() + BufferSize : nullptr);
     }
 
     bool writeAll(const char* data, std::size_t count)
@@ -122,6 +126,32 @@ private:
         return true;
     }
 
+    bool writeBoth(const char* first, std::size_t firstCount, const char* second, std::size_t secondCount)
+    {
+        while (firstCount > 0) {
+            iovec parts[2] = {{const_cast<char*>(first), firstCount}, {const_cast<char*>(second), secondCount}};
+            const ssize_t written = ::writev(m_fd, parts, 2);
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                m_error = errno;
+                return false;
+            }
+            auto done = static_cast<std::size_t>(written);
+            if (done < firstCount) {
+                first += done;
+                firstCount -= done;
+            } else {
+                done -= firstCount;
+                firstCount = 0;
+                second += done;
+                secondCount -= done;
+            }
+        }
+        return writeAll(second, secondCount);
+    }
+
     bool flushBuffer()
     {
         if (m_fd < 0 || m_error) {
@@ -129,12 +159,12 @@ private:
         }
         const std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
         resetPut();
-        return writeAll(m_data.data(), pending);
+        return writeAll(m_data.get(), pending);
     }
 
     int m_fd;
     int m_error = 0;
-    std::vector<char> m_data;
+    std::unique_ptr<char[]> m_data;
 };
 
 NewFile::NewFile(const std::string& path, const std::string& permissionsOf) : m_openError(0)
