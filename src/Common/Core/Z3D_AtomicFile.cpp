@@ -58,9 +58,10 @@ void writeThrough(Platform::NewFile& file, const std::string& path, const std::s
 
 }  // namespace
 
-void writeNewFile(const std::string& path, const std::string& name, const std::function<void(std::ostream&)>& write)
+void writeNewFile(const std::string& path, const std::string& name, const std::function<void(std::ostream&)>& write,
+                  const std::string& permissionsOf)
 {
-    Platform::NewFile file(path);
+    Platform::NewFile file(path, permissionsOf);
     if (file.nameTaken()) {
         throw GeneralException("Unable to write file: " + name + " (it exists)", -1);
     }

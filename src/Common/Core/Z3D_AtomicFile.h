@@ -19,9 +19,11 @@ namespace Zelk3D {
 // writer gets the stream whatever its state (it checks it with its own message, as it would for
 // any file); a GeneralException it throws while the file could not be made or written gains
 // ": unable to write <name> (<reason>)". A stream that fails without the writer noticing
-// throws "Unable to write file: <name> (<reason>)". On any failure the file is removed.
+// throws "Unable to write file: <name> (<reason>)". On any failure the file is removed. The file
+// takes the permission bits of the file permissionsOf names, when there is one.
 void writeNewFile(const std::string& path, const std::string& name,
-                  const std::function<void(std::ostream&)>& write);
+                  const std::function<void(std::ostream&)>& write,
+                  const std::string& permissionsOf = std::string());
 
 // The first half of an atomic save of target (a resolved path, see Platform::resolveSaveTarget):
 // writes a new temporary file in the target's folder, "<target>.tmp" or, when an entry holds

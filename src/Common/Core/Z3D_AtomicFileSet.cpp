@@ -61,9 +61,10 @@ void AtomicFileSet::discard()
     m_removals.clear();
 }
 
-void AtomicFileSet::create(const std::string& path, const std::function<void(std::ostream&)>& write)
+void AtomicFileSet::create(const std::string& path, const std::function<void(std::ostream&)>& write,
+                           const std::string& permissionsOf)
 {
-    writeNewFile(path, path, write);
+    writeNewFile(path, path, write, permissionsOf);
     m_created.push_back(path);
     stepDone("wrote " + path);
 }

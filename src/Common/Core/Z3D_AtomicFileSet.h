@@ -25,8 +25,10 @@ public:
     // Writes a new file through write, at path as it is (no Windows forms), as writeNewFile
     // does: a name that any entry holds is refused ("Unable to write file: <path> (it exists)");
     // a write that throws or a stream that fails leaves no file. Either way the exception
-    // reaches the caller.
-    void create(const std::string& path, const std::function<void(std::ostream&)>& write);
+    // reaches the caller. The file takes the permission bits of the file permissionsOf names
+    // (the replaced file of the set), when there is one.
+    void create(const std::string& path, const std::function<void(std::ostream&)>& write,
+                const std::string& permissionsOf = std::string());
     // Writes the temporary of the set's one replaced file, target (resolved as
     // Platform::resolveSaveTarget resolves it), as writeTemporaryFile does; name is the file as
     // the caller gave it, for messages. The target is not touched until the commit.

@@ -459,8 +459,9 @@ void Scene::saveXML(const std::string& fileName)
         serializer.flush();
     }
     const std::string xml = text.str();
+    // The surface files hold the scene as much as the scene file does: they take its permissions.
     for (const auto& [path, write] : save.surfaceFiles) {
-        save.files.create(path, write);
+        save.files.create(path, write, target);
     }
     save.files.replace(target, fileName,
                        [&xml](std::ostream& stream) { stream.write(xml.data(), std::streamsize(xml.size())); });

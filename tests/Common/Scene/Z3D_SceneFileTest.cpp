@@ -998,7 +998,9 @@ TEST_F(SceneFile, ASaveKeepsTheFilesPermissionsAndALinkToIt)
     const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions("private.xml", owner);
     twoModels(1)->saveXML("private.xml");
-    EXPECT_EQ(owner, fs::status("private.xml").permissions());
+    for (const char* name : {"private.xml", "private.xml@A_2.surf", "private.xml@Ring_2.surf"}) {
+        EXPECT_EQ(owner, fs::status(name).permissions()) << name << ": the scene's files as the scene file";
+    }
     EXPECT_NE(std::string::npos, describeScene("private.xml").find("TA 3 (0, 0, 1)"));
 
     // A link from another folder: the file it points to is saved, its surface files beside it,
