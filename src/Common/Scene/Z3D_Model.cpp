@@ -35,7 +35,8 @@ bool isSurfaceFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
-// Why a surface file named after a node whose name holds a folder part is neither written nor read.
+// Why a surface file named after a node whose name is no plain file name (it holds a folder
+// part, or is "." or "..") is neither written nor read.
 const char* const NotAFileName = "the name is not a file name of the folder";
 
 bool finite(const Vector3& v)
@@ -286,21 +287,23 @@ void Model::deserialize(Deserializer& deserializer)
         fileIn.setstate(std::ios::failbit);
     }
     // The failure's own text, then the file and why it did not read.
-    const auto naming = [&path](const GeneralException& e, const std::string& reason) {
-        return GeneralException(e.message() + ": unable to read " + path + (reason.empty() ? "" : " (" + reason + ")"),
-                                e.code());
+    const auto naming = [&path](const std::string& reason) {
+        return ": unable to read " + path + (reason.empty() ? "" : " (" + reason + ")");
     };
-    try {
-        Z3D_ENFORCE(fileIn.good(), "Unable to open surface");
-    } catch (const GeneralException& e) {
-        throw naming(e, isSurfaceFileName(file) ? Platform::readFailureReason(path) : std::string(NotAFileName));
+    if (!fileIn.good()) {
+        // The enforcement check's text, made here so that the file and the reason join it.
+        throw GeneralException("Enforcement 'fileIn.good()' failed with message 'Unable to open surface' in file '" __FILE__
+                               "'" +
+                                   naming(isSurfaceFileName(file) ? Platform::readFailureReason(path)
+                                                                  : std::string(NotAFileName)),
+                               __LINE__);
     }
     try {
         BinaryDeserializer binary(fileIn);
         binary.readChunk(SURFACE_FILE_CHUNK, *m_surface);
     } catch (const GeneralException& e) {
         // A folder opens, and fails only at the first read.
-        throw naming(e, Platform::readFailureReason(path));
+        throw GeneralException(e.message() + naming(Platform::readFailureReason(path)), e.code());
     }
     fileIn.close();
     m_surface->deserialize(m_scene, deserializer);
