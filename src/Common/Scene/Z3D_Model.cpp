@@ -17,6 +17,8 @@
 #include "Platform/FilePath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 namespace Zelk3D {
@@ -44,6 +46,39 @@ bool finite(const Vector3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// True when no float of the elements is infinite or NaN (an exponent of all ones): one pass
+// over the bits in blocks that the compiler turns into vector operations, for the common case
+// of a sound surface. Adding one to an exponent of all ones carries into the top bit.
+template <class T>
+bool allFloatsFinite(const T* elements, std::int32_t count)
+{
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "elements made of floats");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(elements);
+    const std::size_t words = static_cast<std::size_t>(count) * (sizeof(T) / sizeof(std::uint32_t));
+    constexpr std::uint32_t Exponent = 0x7f800000u;
+    constexpr std::uint32_t ExponentOne = 0x00800000u;
+    constexpr std::size_t Block = 8;
+    std::uint32_t carried[Block] = {};
+    std::size_t i = 0;
+    for (; i + Block <= words; i += Block) {
+        std::uint32_t bits[Block];
+        std::memcpy(bits, bytes + i * sizeof(std::uint32_t), sizeof bits);
+        for (std::size_t k = 0; k < Block; ++k) {
+            carried[k] |= (bits[k] & Exponent) + ExponentOne;
+        }
+    }
+    for (; i < words; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
+        carried[0] |= (bits & Exponent) + ExponentOne;
+    }
+    std::uint32_t any = 0;
+    for (std::uint32_t c : carried) {
+        any |= c;
+    }
+    return (any & 0x80000000u) == 0;
+}
+
 // What the surface reader would refuse is refused before anything is written: coordinates and
 // bounds must be finite numbers (vertices near 2e19 are finite, their bound radius is not).
 void checkStorable(Surface& surface, const std::string& modelName)
@@ -53,6 +88,9 @@ void checkStorable(Surface& surface, const std::string& modelName)
                                -1);
     };
     const auto checkArray = [&](const char* what, const auto& array) {
+        if (allFloatsFinite(array.data(), array.size())) {
+            return;
+        }
         for (std::int32_t i = 0; i < array.size(); ++i) {
             if (!finite(array[i])) {
                 refuse(std::string(what) + " " + std::to_string(i) + " is not a finite number");
@@ -70,7 +108,8 @@ void checkStorable(Surface& surface, const std::string& modelName)
     }
     if (surface.hasUVCoords(0)) {
         const auto& uvs = surface.uvCoords(0);
-        for (std::int32_t i = 0; i < uvs.size(); ++i) {
+        const std::int32_t count = allFloatsFinite(uvs.data(), uvs.size()) ? 0 : uvs.size();
+        for (std::int32_t i = 0; i < count; ++i) {
             if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y)) {
                 refuse("texture coordinate " + std::to_string(i) + " is not a finite number");
             }

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -310,6 +312,37 @@ TEST_F(ModelTest, ANameThatWouldLeaveTheFolderFailsWithoutTouchingAFile)
                       c.readReason,
                   catchException<GeneralException>([&] { readRoot(element); }).message())
             << name;
+    }
+}
+
+TEST_F(ModelTest, CoordinatesThatAreNotFiniteAreRefusedNamingTheFirst)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const struct Case
+    {
+        std::function<void(Surface&)> spoil;
+        std::string what;
+    } cases[] = {
+        {[&](Surface& s) { s.normals()[2].z = nan; }, "normal 2"},
+        {[&](Surface& s) { s.normals()[1].x = -inf; s.normals()[2].y = inf; }, "normal 1"},
+        {[&](Surface& s) { s.uvCoords(0)[2].y = inf; }, "texture coordinate 2"},
+        {[&](Surface& s) { s.uvCoords(0)[0].x = nan; }, "texture coordinate 0"},
+        {[&](Surface& s) { s.vertices()[2].y = -inf; }, "vertex 2"},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<Surface> surface = oneTriangle("S");
+        surface->createNormals();
+        surface->createUVCoords(0);
+        for (int i = 0; i < 3; ++i) {
+            surface->normals()[i] = Vector3(0, 0, 1);
+            surface->uvCoords(0)[i] = GVector2<float>(0.5f, 0.25f);
+        }
+        SharedPtr<Model> model = scene->createModel("M", surface);
+        write(*model);
+        c.spoil(*surface);
+        EXPECT_EQ("Unable to save surface S of model M: " + c.what + " is not a finite number",
+                  catchException<GeneralException>([&] { write(*model); }).message());
     }
 }
 
