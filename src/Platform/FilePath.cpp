@@ -82,6 +82,21 @@ std::string resolvePath(const std::string& name)
     return resolveComponents(fs::path(slashed)).string();
 }
 
+std::string resolveSaveTarget(const std::string& name)
+{
+    fs::path path(resolvePath(name));
+    std::error_code ec;
+    // As many links as the system itself follows before it gives up on a loop.
+    for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++links) {
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path.string();
+}
+
 bool fileExists(const std::string& name)
 {
     std::error_code ec;

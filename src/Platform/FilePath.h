@@ -13,6 +13,11 @@ namespace Zelk3D::Platform {
 // fails in its usual way.
 std::string resolvePath(const std::string& name);
 
+// The file that a save of name replaces: resolvePath's path, or, when that is a symbolic link,
+// the file the link points to (through every link of a chain), so that the save goes into that
+// file and the link stays. A link's relative target counts from the link's folder.
+std::string resolveSaveTarget(const std::string& name);
+
 // True when the name resolves to an existing regular file.
 bool fileExists(const std::string& name);
 

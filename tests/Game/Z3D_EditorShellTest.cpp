@@ -8,6 +8,8 @@
 #include "Base/Z3D_ExceptionBase.h"
 #include "Base/Z3D_InputManagerBase.h"
 #include "Base/Z3D_KeyCodes.h"
+#include "Common/Core/Z3D_AtomicFile.h"
+#include "Support/NoFileOpens.h"
 #include "Common/Core/Z3D_Path.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Geometry/Z3D_PrimitiveList.h"
@@ -809,11 +811,11 @@ TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
     const std::string materialBefore = readBytes("RedMtl");
     ASSERT_FALSE(sceneBefore.empty());
 
-    // The scene file cannot be written once its surface files are: a folder holds its
-    // temporary's name.
+    // The scene file cannot replace the old one once its surface files are written: their
+    // folder does not reach the disk.
     const std::string surfaceBefore = readBytes("EditScene@A1.surf");
     ASSERT_FALSE(surfaceBefore.empty());
-    fs::create_directories("EditScene.tmp/inside");
+    setFolderSyncForTests([](const std::string&) { return std::string("Input/output error"); });
     selectRow("A");
     typeInto(nodes->getScaleEdit()->getField(0)->getEditBox(), "3");
     staticPtrCast<Model>(scene->findNode("A1"))->surface()->vertices()[0] = Vector3(0.5f, 0.5f, 0.5f);
@@ -824,16 +826,23 @@ TEST_F(EditorShellTest, ASaveThatFailsPartWayLeavesTheOldFilesByteForByte)
     EXPECT_EQ(readBytes("EditScene@A1.surf"), surfaceBefore);
     EXPECT_EQ(entries, std::size_t(std::distance(fs::directory_iterator("."), fs::directory_iterator())))
         << "no new surface file left behind";
-    EXPECT_FALSE(logLinesSince(mark).empty());
-    fs::remove_all("EditScene.tmp");
+    setFolderSyncForTests(nullptr);
+    const auto logged = [](std::size_t since, const std::string& text) {
+        const std::vector<std::string> lines = logLinesSince(since);
+        return std::any_of(lines.begin(), lines.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged(mark, "Exception: Unable to write file: EditScene (Input/output error)"));
 
-    // The material's temporary cannot be opened either (a folder holds its name): the material
-    // file stays as it was.
+    // The material's temporary cannot be made either (the process is out of descriptors): the
+    // material file stays as it was.
     materials->getShininessSlider()->setPosition(2.0f);
-    fs::create_directory("RedMtl.tmp");
     const std::size_t materialMark = logLineCount();
-    materials->getSaveButton()->activate();
-    EXPECT_FALSE(logLinesSince(materialMark).empty());
+    {
+        TestSupport::NoFileOpens noFiles;
+        materials->getSaveButton()->activate();
+    }
+    EXPECT_TRUE(logged(materialMark, ": unable to write RedMtl (Too many open files)"));
     EXPECT_EQ(readBytes("RedMtl"), materialBefore);
     frame();
 }

@@ -13,6 +13,7 @@
 #include "Gui/Z3D_Label.h"
 #include "Gui/Z3D_ListBox.h"
 #include "Gui/Z3D_Slider.h"
+#include "Support/NoFileOpens.h"
 #include "Support/TestFolder.h"
 #include "zds/ZDS_Param.h"
 
@@ -315,20 +316,26 @@ TEST_F(TimelinePageTest, AFailedSaveLeavesTheOldFileByteForByte)
 {
     makeTimeline(*manager);
     buildPage();
+    // The working folder's "demo.xml" links to the run folder's, which a save would replace
+    // (a save keeps a link and writes the file it points to): this test saves a file of its own.
+    std::filesystem::remove("demo.xml");
     page->getFileNameField()->setText("demo.xml");
     ctrlKey(KEY_S);
+    ASSERT_FALSE(std::filesystem::is_symlink("demo.xml"));
     const std::string old = readFile("demo.xml");
     manager->createLayer("More");
-    // A folder where the temporary file must go.
-    std::filesystem::create_directory("demo.xml.tmp");
+    // The temporary file cannot be made (the process is out of descriptors).
     LogLines log;
-    ctrlKey(KEY_S);
+    {
+        TestSupport::NoFileOpens noFiles;
+        ctrlKey(KEY_S);
+    }
     EXPECT_EQ(readFile("demo.xml"), old);
     EXPECT_EQ(log.countContaining("[ERROR] Exception: Enforcement 'stream.good()' failed with message 'Invalid "
-                                  "output stream state'"),
+                                  "output stream state' in file 'src/Common/Serialization/Z3D_Serialization.cpp': "
+                                  "unable to write demo.xml (Too many open files)"),
               1);
     // The editor runs on.
-    std::filesystem::remove_all("demo.xml.tmp");
     ctrlKey(KEY_S);
     EXPECT_NE(readFile("demo.xml"), old);
 }

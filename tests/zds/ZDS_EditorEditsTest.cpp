@@ -4,6 +4,7 @@
 #include "ZDS_TestEffects.h"
 
 #include "Base/Z3D_Exceptions.h"
+#include "Support/NoFileOpens.h"
 #include "Support/TestFolder.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
@@ -96,18 +97,22 @@ TEST_F(EditorEdits, ASaveThatFailsLeavesTheOldFileByteForByte)
     manager.save("timeline.xml");
     const std::string old = TestSupport::readFile("timeline.xml");
     manager.createLayer("More");
-    // A folder where the temporary file must go: the writer finds its stream unusable.
-    std::filesystem::create_directory("timeline.xml.tmp");
+    // The temporary file cannot be made: the writer finds its stream unusable, and the failure
+    // names the file and the system's reason.
     try {
+        TestSupport::NoFileOpens noFiles;
         manager.save("timeline.xml");
         FAIL() << "no exception";
     } catch (const GeneralException& e) {
         EXPECT_EQ(e.message(), "Enforcement 'stream.good()' failed with message 'Invalid output stream state' in file "
-                               "'src/Common/Serialization/Z3D_Serialization.cpp'");
+                               "'src/Common/Serialization/Z3D_Serialization.cpp': unable to write timeline.xml (Too "
+                               "many open files)");
     }
     EXPECT_EQ(TestSupport::readFile("timeline.xml"), old);
-    std::filesystem::remove_all("timeline.xml.tmp");
+    // A folder at the temporary's name is passed by.
+    std::filesystem::create_directory("timeline.xml.tmp");
     manager.save("timeline.xml");
+    EXPECT_TRUE(std::filesystem::is_directory("timeline.xml.tmp"));
     EXPECT_NE(TestSupport::readFile("timeline.xml").find("More"), std::string::npos);
 }
 

@@ -419,7 +419,7 @@ TEST_F(TimelineFile, UnreadableAndUnwritableFilesChangeNothing)
         FAIL() << "no exception";
     } catch (const GeneralException& e) {
         EXPECT_EQ(e.message(), "Enforcement 'stream.good()' failed with message 'Invalid output stream state' in file '" +
-                                   serialization + "'");
+                                   serialization + "': unable to write missing-folder/out.xml (No such file or directory)");
     }
     EXPECT_EQ(manager.getNumLayers(), 1);
 }

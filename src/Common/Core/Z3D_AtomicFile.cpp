@@ -4,15 +4,17 @@
 #include "Base/Z3D_Exceptions.h"
 #include "Platform/FilePath.h"
 #include "Platform/FileSync.h"
+#include "Platform/NewFile.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace Zelk3D {
 
 namespace {
+
+// How many names a temporary tries before the save gives up on a folder full of them.
+constexpr int TemporaryNames = 1000;
 
 void removeQuietly(const std::string& path)
 {
@@ -20,45 +22,81 @@ void removeQuietly(const std::string& path)
     std::filesystem::remove(path, ignored);
 }
 
-}  // namespace
-
-std::string temporaryPathFor(const std::string& path)
+std::function<std::string(const std::string&)>& folderSync()
 {
-    return Platform::resolvePath(path) + ".tmp";
+    static std::function<std::string(const std::string&)> sync;
+    return sync;
 }
 
-void writeWholeFile(const std::string& file, const std::string& name,
-                    const std::function<void(std::ostream&)>& write)
+// Writes the made (or failed) file through write; removes it on any failure.
+void writeThrough(Platform::NewFile& file, const std::string& path, const std::string& name,
+                  const std::function<void(std::ostream&)>& write)
 {
     try {
-        std::ofstream stream(file, std::ios::out | std::ios::binary | std::ios::trunc);
-        // The system's reason, when the file did not even open (a folder in its place, no folder).
-        const int openError = stream.is_open() ? 0 : errno;
-        write(stream);
-        stream.flush();
-        const bool written = stream.good();
-        stream.close();
-        if (!written || stream.fail()) {
-            const std::string reason = openError ? " (" + std::generic_category().message(openError) + ")" : "";
-            throw GeneralException("Unable to write file: " + name + reason, -1);
+        try {
+            write(file.stream());
+        } catch (const GeneralException& e) {
+            const std::string reason = file.failure();
+            if (reason.empty()) {
+                throw;
+            }
+            throw GeneralException(e.message() + ": unable to write " + name + " (" + reason + ")", e.code());
+        }
+        const bool written = file.stream().good();
+        const std::string reason = file.close();
+        if (!written || !reason.empty()) {
+            throw GeneralException("Unable to write file: " + name + (reason.empty() ? "" : " (" + reason + ")"), -1);
         }
     } catch (...) {
-        removeQuietly(file);
+        if (file.created()) {
+            file.close();
+            removeQuietly(path);
+        }
         throw;
     }
 }
 
-std::string writeTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+}  // namespace
+
+void writeNewFile(const std::string& path, const std::string& name, const std::function<void(std::ostream&)>& write,
+                  const std::string& permissionsOf)
 {
-    const std::string temporary = temporaryPathFor(path);
-    writeWholeFile(temporary, path, write);
-    return temporary;
+    Platform::NewFile file(path, permissionsOf);
+    if (file.nameTaken()) {
+        throw GeneralException("Unable to write file: " + name + " (it exists)", -1);
+    }
+    writeThrough(file, path, name, write);
+}
+
+std::string writeTemporaryFile(const std::string& target, const std::string& name,
+                               const std::function<void(std::ostream&)>& write)
+{
+    std::string temporary = target + ".tmp";
+    for (int number = 2;; ++number) {
+        Platform::NewFile file(temporary, target);
+        // Whatever holds a name (a user's file, a folder, a link) is passed by, never used.
+        if (!file.nameTaken() || number > TemporaryNames) {
+            writeThrough(file, temporary, name, write);
+            return temporary;
+        }
+        temporary = target + "." + std::to_string(number) + ".tmp";
+    }
+}
+
+std::string syncFolderOfSave(const std::string& folder)
+{
+    return folderSync() ? folderSync()(folder) : Platform::syncFolder(folder);
+}
+
+void setFolderSyncForTests(std::function<std::string(const std::string&)> sync)
+{
+    folderSync() = std::move(sync);
 }
 
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
-    const std::string target = Platform::resolvePath(path);
-    const std::string temporary = writeTemporaryFile(path, write);
+    const std::string target = Platform::resolveSaveTarget(path);
+    const std::string temporary = writeTemporaryFile(target, path, write);
     const std::string unsynced = Platform::syncFile(temporary);
     if (!unsynced.empty()) {
         removeQuietly(temporary);
@@ -70,8 +108,11 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
         removeQuietly(temporary);
         throw GeneralException("Unable to replace file: " + path + " (" + error.message() + ")", -1);
     }
-    // The rename itself reaches the disk with the folder.
-    Platform::syncFolder(std::filesystem::path(target).parent_path().string());
+    // The rename itself reaches the disk with the folder; until then a crash may undo it.
+    const std::string folderReason = syncFolderOfSave(std::filesystem::path(target).parent_path().string());
+    if (!folderReason.empty()) {
+        throw GeneralException("Unable to write file: " + path + " (" + folderReason + ")", -1);
+    }
 }
 
 }  // namespace Zelk3D

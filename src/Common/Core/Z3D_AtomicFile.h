@@ -2,6 +2,10 @@
 // temporary file beside the target, which is renamed over the target only once it is complete.
 // Surface files saved on their own and the editor's saves go through here; a scene file and its
 // surface files go through AtomicFileSet.
+//
+// Every file a save writes is new: created only under a name that no entry holds, so that a
+// save never writes through a link or into a file it did not make, and removed on failure only
+// when the save made it. A failure names the file and gives the system's reason.
 #pragma once
 
 #include <functional>
@@ -10,28 +14,41 @@
 
 namespace Zelk3D {
 
-// The temporary file used for a target path: "<resolved path>.tmp", in the target's folder so
-// that the final rename never crosses a file system.
-std::string temporaryPathFor(const std::string& path);
+// Writes a new file at path (used as it is, no Windows forms) through write. A name that any
+// entry holds is refused before write runs ("Unable to write file: <name> (it exists)"). The
+// writer gets the stream whatever its state (it checks it with its own message, as it would for
+// any file); a GeneralException it throws while the file could not be made or written gains
+// ": unable to write <name> (<reason>)". A stream that fails without the writer noticing
+// throws "Unable to write file: <name> (<reason>)". On any failure the file is removed. The file
+// takes the permission bits of the file permissionsOf names, when there is one.
+void writeNewFile(const std::string& path, const std::string& name,
+                  const std::function<void(std::ostream&)>& write,
+                  const std::string& permissionsOf = std::string());
 
-// Writes file (a path used as it is, no Windows forms) through write; on any failure the file is
-// removed and the exception (or "Unable to write file: <name>") reaches the caller.
-void writeWholeFile(const std::string& file, const std::string& name,
-                    const std::function<void(std::ostream&)>& write);
+// The first half of an atomic save of target (a resolved path, see Platform::resolveSaveTarget):
+// writes a new temporary file in the target's folder, "<target>.tmp" or, when an entry holds
+// that name, "<target>.2.tmp", "<target>.3.tmp" and on, and returns its name. The temporary
+// takes the target's permission bits. Failures as writeNewFile, naming the file name (the
+// target as the caller gave it).
+std::string writeTemporaryFile(const std::string& target, const std::string& name,
+                               const std::function<void(std::ostream&)>& write);
 
-// The first half of an atomic save: writes the temporary file for path through write and returns
-// its name; the target is not touched. On any failure the temporary is removed and the exception
-// (or "Unable to write file: <path>") reaches the caller.
-std::string writeTemporaryFile(const std::string& path, const std::function<void(std::ostream&)>& write);
+// Flushes a folder's entries to the disk, as every save does after creating or renaming names
+// in it: "" on success, otherwise the system's reason. "" names the working folder.
+std::string syncFolderOfSave(const std::string& folder);
+// For tests: the folder sync every save uses from now on (a sync that fails at a chosen step);
+// an empty function restores the system's.
+void setFolderSyncForTests(std::function<std::string(const std::string&)> sync);
 
-// Opens the temporary file for binary output and hands it to write, whatever its state (the
-// writer checks the stream with its own message, as it would for the target itself). When write
-// returns and everything reached the stream, the temporary is synced to the disk and replaces
-// the target in one rename. When write throws, or the stream, the sync or the rename fails, the
-// temporary is removed, the target keeps its old content and the exception reaches the caller;
-// the failures found here throw GeneralException "Unable to write file: <path>" (with the
-// system's reason when the sync fails) or "Unable to replace file: <path> (<reason>)".
-// The path takes the engine's Windows forms (see Platform::resolvePath).
+// Writes the temporary file of path's save target and hands its stream to write. When write
+// returns and everything reached the file, the temporary is synced to the disk and replaces the
+// target in one rename, and the folder is synced. When write throws, or the stream, the sync or
+// the rename fails, the temporary is removed, the target keeps its old content and the exception
+// reaches the caller; the failures found here throw GeneralException "Unable to write file:
+// <path> (<reason>)" or "Unable to replace file: <path> (<reason>)". A failed folder sync after
+// the rename is a failed save too ("Unable to write file"), though the target holds the new
+// content. The path takes the engine's Windows forms; a path that is a link keeps the link and
+// the file it points to is replaced.
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 }  // namespace Zelk3D

@@ -5,7 +5,6 @@
 
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_Exceptions.h"
-#include "Platform/FilePath.h"
 #include "Platform/FileSync.h"
 
 #include <filesystem>
@@ -62,23 +61,20 @@ void AtomicFileSet::discard()
     m_removals.clear();
 }
 
-void AtomicFileSet::create(const std::string& path, const std::function<void(std::ostream&)>& write)
+void AtomicFileSet::create(const std::string& path, const std::function<void(std::ostream&)>& write,
+                           const std::string& permissionsOf)
 {
-    std::error_code ignored;
-    if (fs::exists(fs::symlink_status(path, ignored))) {
-        throw GeneralException("Unable to write file: " + path + " (it exists)", -1);
-    }
-    writeWholeFile(path, path, write);
+    writeNewFile(path, path, write, permissionsOf);
     m_created.push_back(path);
     stepDone("wrote " + path);
 }
 
-void AtomicFileSet::replace(const std::string& path, const std::function<void(std::ostream&)>& write)
+void AtomicFileSet::replace(const std::string& target, const std::string& name,
+                            const std::function<void(std::ostream&)>& write)
 {
     Z3D_ENFORCE(m_temporary.empty(), "One file of a set is replaced");
-    const std::string target = Platform::resolvePath(path);
-    const std::string temporary = writeTemporaryFile(path, write);
-    m_path = path;
+    const std::string temporary = writeTemporaryFile(target, name, write);
+    m_path = name;
     m_target = target;
     m_temporary = temporary;
     stepDone("wrote " + temporary);
@@ -105,7 +101,7 @@ void AtomicFileSet::commit()
             folders.insert(fs::path(written[i]).parent_path().string());
         }
         for (const std::string& folder : folders) {
-            const std::string reason = Platform::syncFolder(folder);
+            const std::string reason = syncFolderOfSave(folder);
             if (!reason.empty()) {
                 throw GeneralException("Unable to write file: " + m_path + " (" + reason + ")", -1);
             }
@@ -124,7 +120,11 @@ void AtomicFileSet::commit()
     m_temporary.clear();
     stepDone("replaced " + m_target);
     // The old files go only once the rename that stops referring to them is on the disk.
-    Platform::syncFolder(fs::path(m_target).parent_path().string());
+    const std::string reason = syncFolderOfSave(fs::path(m_target).parent_path().string());
+    if (!reason.empty()) {
+        m_removals.clear();
+        throw GeneralException("Unable to write file: " + m_path + " (" + reason + ")", -1);
+    }
     if (stepObserver()) {
         for (const std::string& file : m_removals) {
             removeQuietly(file);

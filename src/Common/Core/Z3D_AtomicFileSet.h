@@ -22,14 +22,18 @@ public:
     // Removes every file of a set that was not committed.
     ~AtomicFileSet();
 
-    // Writes a new file through write, at path as it is (no Windows forms). A name that a file
-    // or folder holds already is refused ("Unable to write file: <path> (it exists)"); a write
-    // that throws or a stream that fails leaves no file. Either way the exception reaches the
-    // caller.
-    void create(const std::string& path, const std::function<void(std::ostream&)>& write);
-    // Writes the temporary ("<resolved path>.tmp") of the set's one replaced file, as
-    // writeTemporaryFile does. The target is not touched until the commit.
-    void replace(const std::string& path, const std::function<void(std::ostream&)>& write);
+    // Writes a new file through write, at path as it is (no Windows forms), as writeNewFile
+    // does: a name that any entry holds is refused ("Unable to write file: <path> (it exists)");
+    // a write that throws or a stream that fails leaves no file. Either way the exception
+    // reaches the caller. The file takes the permission bits of the file permissionsOf names
+    // (the replaced file of the set), when there is one.
+    void create(const std::string& path, const std::function<void(std::ostream&)>& write,
+                const std::string& permissionsOf = std::string());
+    // Writes the temporary of the set's one replaced file, target (resolved as
+    // Platform::resolveSaveTarget resolves it), as writeTemporaryFile does; name is the file as
+    // the caller gave it, for messages. The target is not touched until the commit.
+    void replace(const std::string& target, const std::string& name,
+                 const std::function<void(std::ostream&)>& write);
     // A file to remove once the set is committed (path as it is).
     void removeAfterCommit(const std::string& path);
     // Syncs every file written and their folders to the disk, renames the temporary over its
@@ -37,6 +41,9 @@ public:
     // (one that cannot go stays: nothing refers to it any more). A failure before the rename
     // removes every file the set wrote, leaves the target as it was and throws GeneralException
     // "Unable to write file: <path> (<reason>)" or "Unable to replace file: <path> (<reason>)".
+    // A failed folder sync after the rename throws "Unable to write file: <name> (<reason>)"
+    // and removes nothing: until the folder is on the disk, a crash may bring the old target
+    // back, and it needs its files.
     void commit();
 
     // Called after each step of a save with what was done: "wrote <path>" for each file,

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 namespace Zelk3D {
@@ -36,9 +38,46 @@ bool isSurfaceFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
+// Why a surface file named after a node whose name is no plain file name (it holds a folder
+// part, or is "." or "..") is neither written nor read.
+const char* const NotAFileName = "the name is not a file name of the folder";
+
 bool finite(const Vector3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// True when no float of the elements is infinite or NaN (an exponent of all ones): one pass
+// over the bits in blocks that the compiler turns into vector operations, for the common case
+// of a sound surface. Adding one to an exponent of all ones carries into the top bit.
+template <class T>
+bool allFloatsFinite(const T* elements, std::int32_t count)
+{
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "elements made of floats");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(elements);
+    const std::size_t words = static_cast<std::size_t>(count) * (sizeof(T) / sizeof(std::uint32_t));
+    constexpr std::uint32_t Exponent = 0x7f800000u;
+    constexpr std::uint32_t ExponentOne = 0x00800000u;
+    constexpr std::size_t Block = 8;
+    std::uint32_t carried[Block] = {};
+    std::size_t i = 0;
+    for (; i + Block <= words; i += Block) {
+        std::uint32_t bits[Block];
+        std::memcpy(bits, bytes + i * sizeof(std::uint32_t), sizeof bits);
+        for (std::size_t k = 0; k < Block; ++k) {
+            carried[k] |= (bits[k] & Exponent) + ExponentOne;
+        }
+    }
+    for (; i < words; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
+        carried[0] |= (bits & Exponent) + ExponentOne;
+    }
+    std::uint32_t any = 0;
+    for (std::uint32_t c : carried) {
+        any |= c;
+    }
+    return (any & 0x80000000u) == 0;
 }
 
 // What the surface reader would refuse is refused before anything is written: coordinates and
@@ -50,6 +89,9 @@ void checkStorable(Surface& surface, const std::string& modelName)
                                -1);
     };
     const auto checkArray = [&](const char* what, const auto& array) {
+        if (allFloatsFinite(array.data(), array.size())) {
+            return;
+        }
         for (std::int32_t i = 0; i < array.size(); ++i) {
             if (!finite(array[i])) {
                 refuse(std::string(what) + " " + std::to_string(i) + " is not a finite number");
@@ -67,7 +109,8 @@ void checkStorable(Surface& surface, const std::string& modelName)
     }
     if (surface.hasUVCoords(0)) {
         const auto& uvs = surface.uvCoords(0);
-        for (std::int32_t i = 0; i < uvs.size(); ++i) {
+        const std::int32_t count = allFloatsFinite(uvs.data(), uvs.size()) ? 0 : uvs.size();
+        for (std::int32_t i = 0; i < count; ++i) {
             if (!std::isfinite(uvs[i].x) || !std::isfinite(uvs[i].y)) {
                 refuse("texture coordinate " + std::to_string(i) + " is not a finite number");
             }
@@ -244,9 +287,13 @@ void Model::serialize(Serializer& serializer)
     } else if (isSurfaceFileName(m_name)) {
         writeFileAtomically(file, writeSurface);
     } else {
-        std::ofstream refused;
-        refused.setstate(std::ios::failbit);
-        writeSurface(refused);
+        try {
+            std::ofstream refused;
+            refused.setstate(std::ios::failbit);
+            writeSurface(refused);
+        } catch (const GeneralException& e) {
+            throw GeneralException(e.message() + ": unable to write " + file + " (" + NotAFileName + ")", e.code());
+        }
     }
     // The surface's own description carries no name, but the reader names the new surface by
     // the element's "Name": written here, the name survives the round trip. "File" names the
@@ -279,23 +326,43 @@ void Model::deserialize(Deserializer& deserializer)
     m_surface = enforce(getGeometryManager(), "No geometry manager", __LINE__)->createSurface(type, name);
 
     std::ifstream fileIn;
+    std::string path = file;
     if (isSurfaceFileName(file)) {
         // A scene without a folder (made in code, or loaded by a bare name) reads from the
         // working folder.
         const std::string folder = m_scene ? m_scene->getPath().toString() : std::string();
-        fileIn = Platform::openInput(folder.empty() ? file : folder + "/" + file, std::ios::in | std::ios::binary);
+        path = folder.empty() ? file : folder + "/" + file;
+        fileIn = Platform::openInput(path, std::ios::in | std::ios::binary);
         if (!fileIn.good() && !recorded && !folder.empty()) {
             // Older saves wrote the surface files into the working folder, wherever the scene
             // file went.
-            fileIn = Platform::openInput(file, std::ios::in | std::ios::binary);
+            std::ifstream working = Platform::openInput(file, std::ios::in | std::ios::binary);
+            if (working.good()) {
+                fileIn = std::move(working);
+                path = file;
+            }
         }
     } else {
         fileIn.setstate(std::ios::failbit);
     }
-    Z3D_ENFORCE(fileIn.good(), "Unable to open surface");
-    {
+    // The failure's own text, then the file and why it did not read.
+    const auto naming = [&path](const std::string& reason) {
+        return ": unable to read " + path + (reason.empty() ? "" : " (" + reason + ")");
+    };
+    if (!fileIn.good()) {
+        // The enforcement check's text, made here so that the file and the reason join it.
+        throw GeneralException("Enforcement 'fileIn.good()' failed with message 'Unable to open surface' in file '" __FILE__
+                               "'" +
+                                   naming(isSurfaceFileName(file) ? Platform::readFailureReason(path)
+                                                                  : std::string(NotAFileName)),
+                               __LINE__);
+    }
+    try {
         BinaryDeserializer binary(fileIn);
         binary.readChunk(SURFACE_FILE_CHUNK, *m_surface);
+    } catch (const GeneralException& e) {
+        // A folder opens, and fails only at the first read.
+        throw GeneralException(e.message() + naming(Platform::readFailureReason(path)), e.code());
     }
     fileIn.close();
     m_surface->deserialize(m_scene, deserializer);

@@ -64,12 +64,14 @@ public:
     // element, whose "File" names that file. Within a scene save the file is the model's own,
     // beside the scene file (Scene::storeSurfaceFile); otherwise "<name>.surf" in the working
     // folder. A surface with coordinates or bounds that are not finite numbers is refused before
-    // anything is written; a failing surface file throws "Unable to open surface".
+    // anything is written; a failing surface file throws "Unable to open surface" followed by
+    // ": unable to write <file> (<reason>)".
     void serialize(Serializer& serializer) override;
     // The node keys and "CastShadow" (true when absent); with a "Surface" element, a new surface
     // of its type read from its "File" in the scene's folder, then its XML description. Elements
     // written before "File" was recorded read "<name>.surf" from the scene's folder, or from the
-    // working folder where older saves put it.
+    // working folder where older saves put it. A file that does not open or read fails with the
+    // reader's text followed by ": unable to read <file>" and the system's reason.
     void deserialize(Deserializer& deserializer) override;
 
 private:

@@ -18,6 +18,8 @@
 #include "Common/Scene/Z3D_ParticleSystemManager.h"
 #include "Common/Scene/Z3D_SkeletonManager.h"
 #include "Common/Serialization/Z3D_Serialization.h"
+#include "Common/Xml/Z3D_XMLDocument.h"
+#include "Common/Xml/Z3D_XMLParser.h"
 #include "Platform/FilePath.h"
 #include "Platform/FolderListing.h"
 
@@ -76,18 +78,63 @@ std::string surfaceFileOwner(const std::string& sceneFileName)
     return owner + "@";
 }
 
-bool isSurfaceFileOf(const std::string& owner, const std::string& name)
-{
-    const std::string extension = ".surf";
-    return name.size() > owner.size() + extension.size() && name.compare(0, owner.size(), owner) == 0 &&
-           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
-}
-
 std::string lowerCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// Adds the "File" of every model element in the tree of a node element.
+void collectSurfaceFiles(const XMLElement& node, std::vector<std::string>& files)
+{
+    for (std::size_t i = 0; i < node.getNumChildren(); ++i) {
+        const XMLElement& child = *node.getChild(i);
+        if (child.getName() == "Surface") {
+            if (const XMLAttribute* file = child.findAttribute("File")) {
+                files.push_back(file->getValue());
+            }
+        } else if (child.getName() == "Node") {
+            collectSurfaceFiles(child, files);
+        }
+    }
+}
+
+// The surface files that the scene file at path names, from its models' "File" keys: the
+// files a save over it may remove. A file that does not read or parse names none, so that
+// nothing goes that it might still need; files written before "File" was recorded name none
+// either (their surface files may be any scene's).
+std::vector<std::string> surfaceFilesNamedBy(const std::string& path)
+{
+    std::vector<std::string> files;
+    std::ifstream stream(path, std::ios::in | std::ios::binary);
+    if (!stream.good()) {
+        return files;
+    }
+    try {
+        XMLParser parser;
+        parser.setInputStream(&stream);
+        parser.setSourceName(path);
+        const SharedPtr<XMLDocument> document = parser.parse();
+        const XMLElement* scene = document->findElement("Scene");
+        const XMLElement* root = scene ? scene->findElement("Root") : nullptr;
+        if (root) {
+            collectSurfaceFiles(*root, files);
+        }
+    } catch (const ExceptionBase&) {
+        files.clear();
+    } catch (const std::exception&) {
+        files.clear();
+    }
+    return files;
+}
+
+// A name a save may remove as a surface file: a ".surf" file of the scene's own folder.
+bool isRemovableSurfaceFile(const std::string& name)
+{
+    const std::string extension = ".surf";
+    return name.size() > extension.size() && name.find_first_of("/\\") == std::string::npos &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 void attachNamedSystems(Node& node)
@@ -360,8 +407,11 @@ Node* Scene::pick(const Ray& ray)
 
 void Scene::loadXML(const std::string& fileName)
 {
-    // Names come in Windows and POSIX forms alike; either separator ends the folder.
-    m_path = folderOf(fileName);
+    // Names come in Windows and POSIX forms alike; either separator ends the folder. A scene
+    // file that is a link keeps its surface files beside the file it points to, where saves
+    // write them.
+    const std::string target = Platform::resolveSaveTarget(fileName);
+    m_path = folderOf(target == Platform::resolvePath(fileName) ? fileName : target);
     std::ifstream stream = Platform::openInput(fileName, std::ios::in | std::ios::binary);
     Deserializer deserializer(stream, fileName);
     deserializer.read("Scene", *this);
@@ -370,20 +420,28 @@ void Scene::loadXML(const std::string& fileName)
 void Scene::saveXML(const std::string& fileName)
 {
     Save save;
-    const std::filesystem::path target(Platform::resolvePath(fileName));
-    save.folder = target.parent_path().string();
-    save.owner = surfaceFileOwner(target.filename().string());
+    // Resolved once here: a link keeps standing, the file it points to is replaced, and the
+    // surface files go beside that file.
+    const std::string target = Platform::resolveSaveTarget(fileName);
+    const std::filesystem::path targetPath(target);
+    save.folder = targetPath.parent_path().string();
+    save.owner = surfaceFileOwner(targetPath.filename().string());
     const auto inFolder = [&save](const std::string& name) {
         return save.folder.empty() ? name : save.folder + "/" + name;
     };
-    // New surface files take names that no file holds, so that the files of the old scene file
-    // stay as they are until the new scene file replaces it; then they go, with whatever an
-    // interrupted save of this scene file left.
-    std::vector<std::string> oldFiles;
+    // New surface files take names that no entry holds, so that the files of the old scene file
+    // stay as they are until the new scene file replaces it; then the ones it named go. Nothing
+    // else is taken: not a file that only looks like one of this scene's (a hand-made backup, the
+    // files of a scene file renamed by hand), not what an interrupted save left.
+    std::set<std::string> present;
     for (const std::string& name : Platform::listFolder(save.folder)) {
         save.takenNames.insert(lowerCase(name));
-        if (isSurfaceFileOf(save.owner, name)) {
-            oldFiles.push_back(name);
+        present.insert(name);
+    }
+    std::set<std::string> oldFiles;
+    for (const std::string& name : surfaceFilesNamedBy(target)) {
+        if (isRemovableSurfaceFile(name) && present.count(name) != 0 && name != targetPath.filename().string()) {
+            oldFiles.insert(name);
         }
     }
 
@@ -401,10 +459,12 @@ void Scene::saveXML(const std::string& fileName)
         serializer.flush();
     }
     const std::string xml = text.str();
+    // The surface files hold the scene as much as the scene file does: they take its permissions.
     for (const auto& [path, write] : save.surfaceFiles) {
-        save.files.create(path, write);
+        save.files.create(path, write, target);
     }
-    save.files.replace(fileName, [&xml](std::ostream& stream) { stream.write(xml.data(), std::streamsize(xml.size())); });
+    save.files.replace(target, fileName,
+                       [&xml](std::ostream& stream) { stream.write(xml.data(), std::streamsize(xml.size())); });
     for (const std::string& name : oldFiles) {
         save.files.removeAfterCommit(inFolder(name));
     }

@@ -47,16 +47,20 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene's folder becomes the file's folder (where its surface files are found); then
-    // the "Scene" element of the file is read. A file that does not open or parse throws the
-    // deserializer's exception, a file without "Scene" changes nothing.
+    // The scene's folder becomes the file's folder (where its surface files are found; for a
+    // file that is a link, the folder of the file it points to); then the "Scene" element of
+    // the file is read. A file that does not open or parse throws the deserializer's exception,
+    // a file without "Scene" changes nothing.
     void loadXML(const std::string& fileName);
     // Writes the "Scene" element and every model's surface file ("<scene file name>@<model>.surf"
     // beside the scene file, "%" and "@" of the scene file's name escaped as "%25" and "%40")
-    // through AtomicFileSet: the surface files under names no file holds yet, the scene file
-    // replaced by one rename, and only then the surface files of the scene file's old content
-    // (and of interrupted saves) removed. A save that fails or is killed leaves the scene file
-    // loading wholly as before or wholly as saved; a failure reaches the caller.
+    // through AtomicFileSet: the surface files under names no entry holds yet, the scene file
+    // replaced by one rename (keeping its permission bits; a link stays and the file it points
+    // to is replaced, its surface files beside it), and only then the surface files that the
+    // replaced scene file named and the new one does not are removed: no other file, not even
+    // one that looks like this scene's. A save that fails or is killed leaves the scene file
+    // loading wholly as before or wholly as saved; a failure reaches the caller naming the file
+    // and the system's reason.
     void saveXML(const std::string& fileName);
     // While saveXML runs: writes a model's surface file beside the scene file under a name that
     // neither another model of this save nor any file of the folder holds, and returns that

@@ -150,7 +150,9 @@ std::string ElementStack::describePosition() const
     const std::size_t size = m_elementStack.size();
     std::size_t named = size;
     for (std::size_t i = size; i-- > 0;) {
-        if (m_elementStack[i]->findAttribute("Name") != nullptr) {
+        // An empty name names nothing: the path of elements says more than 'Node ""'.
+        const XMLAttribute* name = m_elementStack[i]->findAttribute("Name");
+        if (name != nullptr && !name->getValue().empty()) {
             named = i;
             break;
         }

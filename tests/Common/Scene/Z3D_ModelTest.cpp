@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -230,8 +232,30 @@ TEST_F(ModelTest, AMissingOrDamagedSurfaceFileFailsClearly)
 {
     const std::string element =
         "<Root Name=\"W\"><Node Name=\"Ship\" Type=\"model\"><Surface Name=\"Hull\" Type=\"triangle_list\"/></Node></Root>";
-    EXPECT_EQ(enforcement("fileIn.good()", "Unable to open surface", MODEL_FILE),
+    const std::string unopened = enforcement("fileIn.good()", "Unable to open surface", MODEL_FILE);
+    EXPECT_EQ(unopened + ": unable to read Ship.surf (No such file or directory)",
               catchException<GeneralException>([&] { readRoot(element); }).message());
+    // A folder opens, and fails at the first read.
+    fs::create_directories("Ship.surf");
+    const std::string folder = catchException<GeneralException>([&] { readRoot(element); }).message();
+    EXPECT_EQ(0u, folder.find("Exception 'Reading 12 bytes at offset 0 failed: the file ends at offset 0' occurred "
+                              "in file 'src/Common/Serialization/Z3D_BinarySerializer.cpp' line:"))
+        << folder;
+    const std::string why = ": unable to read Ship.surf (Is a directory)";
+    EXPECT_EQ(folder.size() - why.size(), folder.rfind(why)) << folder;
+    fs::remove("Ship.surf");
+    // Beside a scene file in a folder, the folder is named too.
+    fs::create_directories("level");
+    scene->setPath(Path("level", '/'));
+    EXPECT_EQ(unopened + ": unable to read level/Ship.surf (No such file or directory)",
+              catchException<GeneralException>([&] { readRoot(element); }).message());
+    scene->setPath(Path('/'));
+
+    // Damaged files: the reader's text, then the file.
+    const auto endsNamingTheFile = [](const std::string& message) {
+        const std::string end = ": unable to read Ship.surf";
+        return message.size() > end.size() && message.compare(message.size() - end.size(), end.size(), end) == 0;
+    };
 
     // A header claiming more than the file holds.
     writeBytes("Ship.surf", Bytes().i32(0xDEADBEEF).i32(100).i32(1).data);
@@ -239,6 +263,7 @@ TEST_F(ModelTest, AMissingOrDamagedSurfaceFileFailsClearly)
     EXPECT_EQ(0u, claims.find("Exception 'Chunk 0xDEADBEEF at offset 0 claims 100 bytes and 1 children, which do not "
                               "fit before offset 12' occurred in file 'src/Common/Serialization/"))
         << claims;
+    EXPECT_TRUE(endsNamingTheFile(claims)) << claims;
 
     // An array cut short.
     Bytes cut;
@@ -248,20 +273,34 @@ TEST_F(ModelTest, AMissingOrDamagedSurfaceFileFailsClearly)
     EXPECT_EQ(0u, array.find("Exception 'Array of 3 elements of 12 bytes at offset 24 does not fit in the 4 bytes left "
                              "in chunk 0xE0000004' occurred in file "))
         << array;
+    EXPECT_TRUE(endsNamingTheFile(array)) << array;
 
     writeBytes("Ship.surf", "");
     const std::string empty = catchException<GeneralException>([&] { readRoot(element); }).message();
     EXPECT_EQ(0u, empty.find("Exception 'File of 0 bytes holds no complete chunk header'")) << empty;
+    EXPECT_TRUE(endsNamingTheFile(empty)) << empty;
 }
 
 TEST_F(ModelTest, ANameThatWouldLeaveTheFolderFailsWithoutTouchingAFile)
 {
     fs::create_directories("sub");
     writeBytes("sub/x.surf", "old");
-    for (const char* name : {"sub/x", "sub\\x", ".", "..", "../escape"}) {
+    // "." and ".." are refused as names to write under; what they would read ("..surf",
+    // "...surf") is a file name of the folder.
+    const std::string refused = "(the name is not a file name of the folder)";
+    const std::string missing = "(No such file or directory)";
+    const struct Case
+    {
+        const char* name;
+        std::string readReason;
+    } cases[] = {{"sub/x", refused}, {"sub\\x", refused}, {".", missing}, {"..", missing}, {"../escape", refused}};
+    for (const Case& c : cases) {
+        const char* name = c.name;
         SharedPtr<Model> model = scene->createModel(name, oneTriangle("S"));
         const std::vector<std::string> before = folderEntries();
-        EXPECT_EQ(enforcement("fileOut.good()", "Unable to open surface", MODEL_FILE),
+        const std::string file = std::string(name) + ".surf ";
+        EXPECT_EQ(enforcement("fileOut.good()", "Unable to open surface", MODEL_FILE) + ": unable to write " + file +
+                      refused,
                   catchException<GeneralException>([&] { write(*model); }).message())
             << name;
         EXPECT_EQ(before, folderEntries()) << name;
@@ -269,9 +308,41 @@ TEST_F(ModelTest, ANameThatWouldLeaveTheFolderFailsWithoutTouchingAFile)
 
         const std::string element = std::string("<Root Name=\"W\"><Node Name=\"") + name +
                                     "\" Type=\"model\"><Surface Name=\"S\"/></Node></Root>";
-        EXPECT_EQ(enforcement("fileIn.good()", "Unable to open surface", MODEL_FILE),
+        EXPECT_EQ(enforcement("fileIn.good()", "Unable to open surface", MODEL_FILE) + ": unable to read " + file +
+                      c.readReason,
                   catchException<GeneralException>([&] { readRoot(element); }).message())
             << name;
+    }
+}
+
+TEST_F(ModelTest, CoordinatesThatAreNotFiniteAreRefusedNamingTheFirst)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const struct Case
+    {
+        std::function<void(Surface&)> spoil;
+        std::string what;
+    } cases[] = {
+        {[&](Surface& s) { s.normals()[2].z = nan; }, "normal 2"},
+        {[&](Surface& s) { s.normals()[1].x = -inf; s.normals()[2].y = inf; }, "normal 1"},
+        {[&](Surface& s) { s.uvCoords(0)[2].y = inf; }, "texture coordinate 2"},
+        {[&](Surface& s) { s.uvCoords(0)[0].x = nan; }, "texture coordinate 0"},
+        {[&](Surface& s) { s.vertices()[2].y = -inf; }, "vertex 2"},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<Surface> surface = oneTriangle("S");
+        surface->createNormals();
+        surface->createUVCoords(0);
+        for (int i = 0; i < 3; ++i) {
+            surface->normals()[i] = Vector3(0, 0, 1);
+            surface->uvCoords(0)[i] = GVector2<float>(0.5f, 0.25f);
+        }
+        SharedPtr<Model> model = scene->createModel("M", surface);
+        write(*model);
+        c.spoil(*surface);
+        EXPECT_EQ("Unable to save surface S of model M: " + c.what + " is not a finite number",
+                  catchException<GeneralException>([&] { write(*model); }).message());
     }
 }
 

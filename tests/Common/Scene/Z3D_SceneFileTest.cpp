@@ -32,6 +32,10 @@
 #include <limits>
 #include <typeinfo>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+
 using namespace Zelk3D;
 using namespace Zelk3D::TestSupport;
 namespace fs = std::filesystem;
@@ -524,11 +528,22 @@ TEST_F(SceneFile, NodesNestedAsDeepAsTheReaderReadsSaveAndDeeperOnesAreRefused)
     ASSERT_TRUE(loaded->findNode("n997").isValid());
     EXPECT_EQ(0, loaded->findNode("n997")->getNumChildren());
 
-    parent->addNode(scene->createNode(NODETYPE_DUMMY, "n998"));
-    EXPECT_EQ("Unable to save Node \"n998\": element 'Position' would nest deeper than 1000 levels",
-              catchException<GeneralException>([&] { scene->saveXML("deep.xml"); }).message());
-    EXPECT_EQ(saved, bytesOf("deep.xml"));
-    EXPECT_EQ(std::vector<std::string>{"deep.xml"}, folderEntries("."));
+    SharedPtr<Node> deepest = parent->addNode(scene->createNode(NODETYPE_DUMMY, "n998"));
+    // A node without a name is named by the path from the nearest element that has one.
+    const struct Case
+    {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"n998", "Unable to save Node \"n998\": element 'Position' would nest deeper than 1000 levels"},
+        {"", "Unable to save Node \"n997\"/Node: element 'Position' would nest deeper than 1000 levels"},
+    };
+    for (const Case& c : cases) {
+        deepest->setName(c.name);
+        EXPECT_EQ(c.message, catchException<GeneralException>([&] { scene->saveXML("deep.xml"); }).message());
+        EXPECT_EQ(saved, bytesOf("deep.xml"));
+        EXPECT_EQ(std::vector<std::string>{"deep.xml"}, folderEntries("."));
+    }
 }
 
 TEST_F(SceneFile, FilesWrittenBeforeSurfaceFilesWereRecordedStillLoad)
@@ -648,18 +663,17 @@ TEST_F(SceneFile, ASaveThatFailsPartWayLeavesEveryFileByteForByte)
     for (const char* name : {"Panel", "Tri", "Parts"}) {
         staticPtrCast<Model>(scene->findNode(name))->surface()->vertices()[0] = Vector3(0.5f, 0.5f, 0.5f);
     }
-    // ...but the scene file, which refers to them, cannot be written: a folder holds its
-    // temporary's name. A folder holding the name of a new surface file is passed by.
+    // ...but the save fails before the scene file that refers to them replaces the old one:
+    // the folder of the files it wrote does not reach the disk.
     scene->root()->createModel("Late", makeTriangles("L", {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)},
                                                       {0, 1, 2}));
-    fs::create_directories("s/demo.xml@Late.surf");
-    fs::create_directories("s/demo.xml.tmp/inside");
+    setFolderSyncForTests([](const std::string&) { return std::string("Input/output error"); });
     const std::string write = catchException<GeneralException>([&] { scene->saveXML("s/demo.xml"); }).message();
-    EXPECT_EQ("Unable to write file: s/demo.xml (Is a directory)", write);
+    setFolderSyncForTests(nullptr);
+    EXPECT_EQ("Unable to write file: s/demo.xml (Input/output error)", write);
     std::map<std::string, std::string> after = filesIn("s");
     EXPECT_EQ(before, after) << "no file replaced, none left behind";
-    fs::remove_all("s/demo.xml.tmp");
-    fs::remove("s/demo.xml@Late.surf");
+    EXPECT_EQ(before.size(), folderEntries("s").size());
 
     // A surface the reader would refuse is refused before anything is written.
     const struct Case
@@ -744,9 +758,22 @@ TEST_F(SceneFile, ASaveThatFailsPartWayLeavesEveryFileByteForByte)
             ::testing::ExitedWithCode(0), "")
             << step;
         EXPECT_EQ(std::ptrdiff_t(k) < commit ? old : saved, describeScene(file)) << step;
+        // What the stopped save left that nothing refers to: the files it had made, or the old
+        // surface files it had not yet removed. They may stay; the next save takes none of them.
+        std::vector<std::string> left;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const bool made = std::ptrdiff_t(k) < commit && i <= k && steps[i].rfind("wrote ", 0) == 0;
+            const bool kept = std::ptrdiff_t(k) >= commit && i > k && steps[i].rfind("removed ", 0) == 0;
+            if (made || kept) {
+                left.push_back(fs::path(steps[i].substr(steps[i].find(' ') + 1)).filename().string());
+            }
+        }
         small->saveXML(file);
         EXPECT_EQ(saved, describeScene(file)) << step;
-        EXPECT_EQ(4u, folderEntries(folder).size()) << step;
+        EXPECT_EQ(4u + left.size(), folderEntries(folder).size()) << step;
+        for (const std::string& name : left) {
+            EXPECT_TRUE(fs::exists(folder / name)) << step << " " << name;
+        }
     }
 }
 
@@ -835,6 +862,243 @@ TEST_F(SceneFile, TheRootElementsTypeCannotChangeWhatTheRootIs)
     scene->update();
     scene->findInteractions();  // walks the lights over every model: the root is none
     EXPECT_EQ(1, root.getNumLights());
+}
+
+// The scene file's text with the "File" of its first two models replaced.
+std::string withFiles(std::string text, const std::string& first, const std::string& second)
+{
+    for (const std::string& name : {first, second}) {
+        const std::size_t at = text.find("File=\"s.xml@") + 6;
+        text.replace(at, text.find('"', at) - at, name);
+    }
+    return text;
+}
+
+SharedPtr<Surface> triangleAt(const std::string& name, float z)
+{
+    return makeTriangles(name, {Vector3(0, 0, z), Vector3(1, 0, z), Vector3(0, 1, z)}, {0, 1, 2});
+}
+
+// A scene of two models, "A" and "Ring", whose triangles lie at z and z + 1.
+SharedPtr<Scene> twoModels(float z)
+{
+    SharedPtr<Scene> scene = Scene::create("Two");
+    scene->root()->createModel("A", triangleAt("TA", z));
+    scene->root()->createModel("Ring", triangleAt("TR", z + 1));
+    return scene;
+}
+
+TEST_F(SceneFile, WhatStandsAtATemporaryOrSurfaceFileNameIsPassedByAndKept)
+{
+    fs::create_directories("outside");
+    std::ofstream("outside/notes.txt") << "notes";
+    const struct Case
+    {
+        const char* what;
+        const char* name;  // in the scene's folder
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a link to an outside file", "s.xml.tmp", [](const fs::path& at) { fs::create_symlink("../outside/notes.txt", at); }},
+        {"a dangling link", "s.xml.tmp", [](const fs::path& at) { fs::create_symlink("../outside/made.txt", at); }},
+        {"an empty folder", "s.xml.tmp", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a folder with a file", "s.xml.tmp", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
+        {"a link at a new surface file's name", "s.xml@Late.surf",
+         [](const fs::path& at) { fs::create_symlink("../outside/notes.txt", at); }},
+        {"a dangling link at a new surface file's name", "s.xml@Late.surf",
+         [](const fs::path& at) { fs::create_symlink("../outside/made.txt", at); }},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = "planted" + std::to_string(&c - cases);
+        fs::create_directories(folder);
+        SharedPtr<Scene> scene = twoModels(0);
+        scene->saveXML((folder / "s.xml").string());
+        c.plant(folder / c.name);
+        const auto planted = fs::symlink_status(folder / c.name).type();
+        scene->root()->createModel("Late", triangleAt("TL", 5));
+        const std::size_t entries = folderEntries(folder).size();
+        scene->saveXML((folder / "s.xml").string());
+        EXPECT_EQ(entries + 1, folderEntries(folder).size()) << c.what << ": one more surface file, the old ones gone";
+        EXPECT_EQ(planted, fs::symlink_status(folder / c.name).type()) << c.what;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "s.xml"))) << c.what;
+        EXPECT_NE(std::string::npos, describeScene((folder / "s.xml").string()).find("TL 3 (0, 0, 5)")) << c.what;
+        EXPECT_EQ("notes", bytesOf("outside/notes.txt")) << c.what;
+        EXPECT_EQ(std::vector<std::string>{"notes.txt"}, folderEntries("outside")) << c.what;
+    }
+
+    // A scene file named like another's temporary keeps its content and its surface files.
+    SharedPtr<Scene> user = twoModels(7);
+    user->saveXML("x.xml.tmp");
+    const std::string userSaved = describeScene("x.xml.tmp");
+    twoModels(0)->saveXML("x.xml");
+    twoModels(1)->saveXML("x.xml");
+    EXPECT_EQ(userSaved, describeScene("x.xml.tmp"));
+    EXPECT_NE(std::string::npos, describeScene("x.xml").find("TA 3 (0, 0, 1)"));
+}
+
+TEST_F(SceneFile, ASaveRemovesOnlyTheSurfaceFilesTheReplacedSceneFileNamed)
+{
+    twoModels(0)->saveXML("s.xml");
+    const std::string first = describeScene("s.xml");
+    // A backup made by hand, and a scene file renamed by hand, which keeps loading.
+    fs::copy_file("s.xml@A.surf", "s.xml@A (backup).surf");
+    fs::rename("s.xml", "kept.xml");
+    // Another scene whose file name looks like a surface file of this one.
+    SharedPtr<Scene> odd = Scene::create("Odd");
+    odd->root()->createModel("B", triangleAt("TB", 9));
+    odd->saveXML("s.xml@Other.surf");
+    const std::string oddSaved = describeScene("s.xml@Other.surf");
+    EXPECT_EQ(std::string::npos, oddSaved.find("unloadable")) << oddSaved;
+
+    twoModels(2)->saveXML("s.xml");
+    twoModels(3)->saveXML("s.xml");
+    EXPECT_NE(std::string::npos, describeScene("s.xml").find("TA 3 (0, 0, 3)"));
+    EXPECT_EQ(first, describeScene("kept.xml"));
+    EXPECT_EQ(oddSaved, describeScene("s.xml@Other.surf"));
+    EXPECT_EQ(bytesOf("s.xml@A.surf"), bytesOf("s.xml@A (backup).surf"));
+    // kept.xml and its two, the odd scene and its one, the backup, s.xml and its two.
+    EXPECT_EQ(9u, folderEntries(".").size());
+
+    // An old scene file that does not read names nothing to remove; nor does a recorded name
+    // that is no surface file of the folder.
+    fs::create_directories("sub");
+    std::ofstream("sub/victim.surf") << "victim";
+    std::ofstream("victim.txt") << "victim";
+    std::ofstream("../victim" + m_folder.path().filename().string() + ".surf") << "victim";
+    const std::string escape = "../victim" + m_folder.path().filename().string() + ".surf";
+    const std::string saved = bytesOf("s.xml");
+    const struct Case
+    {
+        const char* what;
+        std::function<std::string(std::string)> spoil;
+    } cases[] = {
+        {"damaged", [](std::string text) { return text.substr(0, text.size() / 2); }},
+        {"not XML", [](std::string) { return std::string("\x7f" "ELF garbage"); }},
+        {"names outside the folder", [escape](std::string text) { return withFiles(text, escape, "sub/victim.surf"); }},
+        {"names other than surface files", [](std::string text) { return withFiles(text, "victim.txt", "kept.xml"); }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = folderEntries(".");
+        std::ofstream("s.xml", std::ios::binary | std::ios::trunc) << c.spoil(saved);
+        twoModels(4)->saveXML("s.xml");
+        EXPECT_NE(std::string::npos, describeScene("s.xml").find("TA 3 (0, 0, 4)")) << c.what;
+        for (const std::string& name : before) {
+            EXPECT_TRUE(fs::exists(name)) << c.what << ": " << name;
+        }
+        for (const std::string& name : {escape, std::string("sub/victim.surf"), std::string("victim.txt")}) {
+            EXPECT_EQ("victim", bytesOf(name)) << c.what;
+        }
+        EXPECT_EQ(first, describeScene("kept.xml")) << c.what;
+    }
+    fs::remove(escape);
+}
+
+TEST_F(SceneFile, ASaveKeepsTheFilesPermissionsAndALinkToIt)
+{
+    twoModels(0)->saveXML("private.xml");
+    const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions("private.xml", owner);
+    twoModels(1)->saveXML("private.xml");
+    for (const char* name : {"private.xml", "private.xml@A_2.surf", "private.xml@Ring_2.surf"}) {
+        EXPECT_EQ(owner, fs::status(name).permissions()) << name << ": the scene's files as the scene file";
+    }
+    EXPECT_NE(std::string::npos, describeScene("private.xml").find("TA 3 (0, 0, 1)"));
+
+    // A link from another folder: the file it points to is saved, its surface files beside it,
+    // and the scene loads through either name.
+    fs::create_directories("real");
+    fs::create_directories("links");
+    twoModels(0)->saveXML("real/real.xml");
+    fs::create_symlink("../real/real.xml", "links/link.xml");
+    twoModels(2)->saveXML("links/link.xml");
+    EXPECT_TRUE(fs::is_symlink("links/link.xml"));
+    EXPECT_EQ(fs::path("../real/real.xml"), fs::read_symlink("links/link.xml"));
+    EXPECT_EQ(std::vector<std::string>{"link.xml"}, folderEntries("links"));
+    EXPECT_EQ((std::vector<std::string>{"real.xml", "real.xml@A_2.surf", "real.xml@Ring_2.surf"}),
+              folderEntries("real"));
+    const std::string saved = describeScene("links/link.xml");
+    EXPECT_NE(std::string::npos, saved.find("TA 3 (0, 0, 2)")) << saved;
+    EXPECT_EQ(saved, describeScene("real/real.xml"));
+}
+
+TEST_F(SceneFile, AFolderSyncFailingAfterTheRenameFailsTheSaveAndKeepsTheOldFiles)
+{
+    twoModels(0)->saveXML("s.xml");
+    bool replaced = false;
+    AtomicFileSet::setStepObserver([&replaced](const std::string& step) { replaced |= step.rfind("replaced ", 0) == 0; });
+    setFolderSyncForTests([&replaced](const std::string&) { return replaced ? std::string("Input/output error") : ""; });
+    const std::string message = catchException<GeneralException>([] { twoModels(1)->saveXML("s.xml"); }).message();
+    AtomicFileSet::setStepObserver(nullptr);
+    setFolderSyncForTests(nullptr);
+    EXPECT_EQ("Unable to write file: s.xml (Input/output error)", message);
+    EXPECT_EQ((std::vector<std::string>{"s.xml", "s.xml@A.surf", "s.xml@A_2.surf", "s.xml@Ring.surf",
+                                        "s.xml@Ring_2.surf"}),
+              folderEntries("."))
+        << "the old files stay for the old scene file that a crash may bring back";
+    EXPECT_NE(std::string::npos, describeScene("s.xml").find("TA 3 (0, 0, 1)"));
+}
+
+// Saves the scene with the process's file size limit at 40000 bytes, as a full disk would stop
+// it; prints the failure and exits with 0 when the save left no file in the folder.
+void saveOverTheSizeLimit(Scene& scene, const std::string& file)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 40000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::fprintf(stderr, "%s\n", catchException<GeneralException>([&] { scene.saveXML(file); }).message().c_str());
+    std::_Exit(folderEntries(fs::path(file).parent_path()).empty() ? 0 : 1);
+}
+
+TEST_F(SceneFile, ASurfaceFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    std::ofstream("plain.txt") << "x";
+    const std::string longName(300, 'n');
+    const std::string open = "Enforcement 'fileOut.good()' failed with message 'Unable to open surface' in file "
+                             "'src/Common/Scene/Z3D_Model.cpp': unable to write ";
+    const struct Case
+    {
+        std::string file;
+        std::string model;
+        std::string message;
+    } cases[] = {
+        {"missing/s.xml", "A", open + "missing/s.xml@A.surf (No such file or directory)"},
+        {"plain.txt/s.xml", "A", open + "plain.txt/s.xml@A.surf (Not a directory)"},
+        {"s.xml", longName, open + "s.xml@" + longName + ".surf (File name too long)"},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<Scene> scene = Scene::create("Failing");
+        scene->root()->createModel(c.model, triangleAt("T", 0));
+        EXPECT_EQ(c.message, catchException<GeneralException>([&] { scene->saveXML(c.file); }).message());
+        EXPECT_EQ(std::vector<std::string>{"plain.txt"}, folderEntries(".")) << c.file;
+    }
+
+    // A full disk, or a file over the process's size limit, part-way through a surface file.
+    fs::create_directories("big");
+    SharedPtr<TriangleList> vertices(new TriangleList("TB", 10000, 1));
+    vertices->createArrays(VERTEXDATA_INDICES | VERTEXDATA_POSITIONS, false);
+    for (int i = 0; i < 3; ++i) {
+        vertices->indices()[i] = static_cast<std::uint16_t>(i);
+    }
+    SharedPtr<Scene> big = Scene::create("Big");
+    big->root()->createModel("Big", vertices);
+    EXPECT_EXIT(saveOverTheSizeLimit(*big, "big/s.xml"), ::testing::ExitedWithCode(0),
+                "Exception 'Writing 120000 bytes at offset 50 failed' occurred in file "
+                "'src/Common/Serialization/Z3D_BinarySerializer.cpp' line:[0-9]+: unable to write big/s.xml@Big.surf "
+                "\\(File too large\\)");
+
+    // A folder this process may not write to (which a process of the super-user may).
+    fs::create_directories("locked");
+    fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool locked = !std::ofstream("locked/probe.txt").is_open();
+    if (locked) {
+        SharedPtr<Scene> scene = twoModels(0);
+        EXPECT_EQ(open + "locked/s.xml@A.surf (Permission denied)",
+                  catchException<GeneralException>([&] { scene->saveXML("locked/s.xml"); }).message());
+    }
+    fs::permissions("locked", fs::perms::owner_all);
+    if (!locked) {
+        GTEST_SKIP() << "this process writes into read-only folders";
+    }
 }
 
 }  // namespace
