@@ -169,10 +169,13 @@ private:
 
 NewFile::NewFile(const std::string& path, const std::string& permissionsOf) : m_openError(0)
 {
-    mode_t mode = 0666;  // less the process's mask
     struct stat replaced;
     const bool keepMode = !permissionsOf.empty() && ::stat(permissionsOf.c_str(), &replaced) == 0 &&
                           S_ISREG(replaced.st_mode);
+    // Only the read, write and execute bits carry over: a set-id bit on the replaced file does
+    // not become one on a file this process owns. Created with them (less the process's mask),
+    // the file is never more open than the one it replaces, even should the exact set fail.
+    const mode_t mode = keepMode ? (replaced.st_mode & 0777) : 0666;
     int fd = -1;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -181,7 +184,7 @@ NewFile::NewFile(const std::string& path, const std::string& permissionsOf) : m_
         m_openError = errno;
     } else if (keepMode) {
         // Set exactly, past the mask: 0600 stays 0600, 0664 stays 0664.
-        ::fchmod(fd, replaced.st_mode & 07777);
+        ::fchmod(fd, mode);
     }
     m_buffer = std::make_unique<Buffer>(fd);
     m_stream = std::make_unique<std::ostream>(m_buffer.get());

@@ -199,18 +199,22 @@ TEST_F(AtomicFile, TheReplacedFileKeepsItsPermissionsAndALinkKeepsStanding)
         fs::remove("probe.txt");
         return made;
     }();
+    // A set-id bit is not carried onto the new file, which the saving process owns.
     const struct Case
     {
         fs::perms set;
+        fs::perms kept;
     } cases[] = {
-        {fs::perms::owner_read | fs::perms::owner_write},
-        {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write},
-        {fs::perms::owner_all | fs::perms::others_read},
+        {fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_read | fs::perms::owner_write},
+        {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write},
+        {fs::perms::owner_all | fs::perms::others_read, fs::perms::owner_all | fs::perms::others_read},
+        {fs::perms::owner_all | fs::perms::set_uid | fs::perms::set_gid, fs::perms::owner_all},
     };
     for (const Case& c : cases) {
         fs::permissions("target.txt", c.set);
         writeFileAtomically("target.txt", [](std::ostream& out) { out << "new"; });
-        EXPECT_EQ(c.set, fs::status("target.txt").permissions()) << unsigned(c.set);
+        EXPECT_EQ(c.kept, fs::status("target.txt").permissions()) << unsigned(c.set);
         EXPECT_EQ("new", contentOf("target.txt"));
     }
     writeFileAtomically("fresh.txt", [](std::ostream& out) { out << "new"; });
