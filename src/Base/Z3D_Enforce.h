@@ -81,9 +81,13 @@ template <class E>
 
 }  // namespace Zelk3D
 
-#define Z3D_ENFORCE(expr, msg)                                                                          \
-    ::Zelk3D::enforce((expr), "Enforcement '" #expr "' failed with message '" msg "' in file '" __FILE__ "'", \
-                      __LINE__)
+// The enforcement text of a check, for a failure that adds to it what only the caller knows.
+// The expression is spelt as written (NULL, not what it expands to), so it is stringised here.
+#define Z3D_ENFORCEMENT_TEXT_OF(exprText, msg) \
+    "Enforcement '" exprText "' failed with message '" msg "' in file '" __FILE__ "'"
+#define Z3D_ENFORCEMENT_TEXT(expr, msg) Z3D_ENFORCEMENT_TEXT_OF(#expr, msg)
+
+#define Z3D_ENFORCE(expr, msg) ::Zelk3D::enforce((expr), Z3D_ENFORCEMENT_TEXT_OF(#expr, msg), __LINE__)
 
 #define Z3D_THROW(ExceptionType, msg) \
     ::Zelk3D::throwException<ExceptionType>("Exception '" msg "' occurred in file '" __FILE__ "'", __LINE__)

@@ -350,9 +350,8 @@ void Model::deserialize(Deserializer& deserializer)
         return ": unable to read " + path + (reason.empty() ? "" : " (" + reason + ")");
     };
     if (!fileIn.good()) {
-        // The enforcement check's text, made here so that the file and the reason join it.
-        throw GeneralException("Enforcement 'fileIn.good()' failed with message 'Unable to open surface' in file '" __FILE__
-                               "'" +
+        // The enforcement check's text, with the file and the reason joined to it.
+        throw GeneralException(Z3D_ENFORCEMENT_TEXT(fileIn.good(), "Unable to open surface") +
                                    naming(isSurfaceFileName(file) ? Platform::readFailureReason(path)
                                                                   : std::string(NotAFileName)),
                                __LINE__);
