@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -95,6 +96,61 @@ std::string resolveSaveTarget(const std::string& name)
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path.string();
+}
+
+std::string saveTargetRefusal(const std::string& target)
+{
+    struct stat entry;
+    if (::lstat(target.c_str(), &entry) != 0) {
+        // Nothing there, or a folder on the way that the save's own steps will report.
+        return std::string();
+    }
+    if (S_ISREG(entry.st_mode)) {
+        return std::string();
+    }
+    if (S_ISLNK(entry.st_mode)) {
+        return std::generic_category().message(ELOOP);
+    }
+    if (S_ISDIR(entry.st_mode)) {
+        return std::generic_category().message(EISDIR);
+    }
+    return "not a regular file";
+}
+
+bool readRegularFile(const std::string& path, std::string& bytes)
+{
+    struct stat entry;
+    if (::lstat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode)) {
+        return false;
+    }
+    // Should the name change hands since, the open neither follows a link nor waits on a pipe,
+    // and what it opened is checked again.
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool read = ::fstat(descriptor, &entry) == 0 && S_ISREG(entry.st_mode);
+    bytes.clear();
+    if (read) {
+        bytes.reserve(static_cast<std::size_t>(entry.st_size));
+        char block[64 * 1024];
+        for (;;) {
+            const ssize_t count = ::read(descriptor, block, sizeof block);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                read = count == 0;
+                break;
+            }
+            bytes.append(block, static_cast<std::size_t>(count));
+        }
+    }
+    ::close(descriptor);
+    return read;
 }
 
 bool fileExists(const std::string& name)

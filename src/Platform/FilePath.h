@@ -14,9 +14,21 @@ namespace Zelk3D::Platform {
 std::string resolvePath(const std::string& name);
 
 // The file that a save of name replaces: resolvePath's path, or, when that is a symbolic link,
-// the file the link points to (through every link of a chain), so that the save goes into that
-// file and the link stays. A link's relative target counts from the link's folder.
+// the file the link points to (through a chain of as many links as the system follows), so that
+// the save goes into that file and the link stays. A link's relative target counts from the
+// link's folder. A loop or a longer chain gives a path that is still a link (see
+// saveTargetRefusal).
 std::string resolveSaveTarget(const std::string& name);
+
+// Why a save must not replace the entry at target (a path resolveSaveTarget gave), in the
+// system's words: "Too many levels of symbolic links" for a link still (a loop, or a chain
+// longer than the system follows), "Is a directory" for a folder, "not a regular file" for a
+// device, a pipe or a socket. "" when a save may go ahead: a regular file, or no entry at all.
+std::string saveTargetRefusal(const std::string& target);
+
+// Reads the whole regular file at path (used as it is) into bytes. Anything else at the name
+// (a link, a device, a pipe) is never opened; false then, and when the file cannot be read.
+bool readRegularFile(const std::string& path, std::string& bytes);
 
 // True when the name resolves to an existing regular file.
 bool fileExists(const std::string& name);

@@ -24,7 +24,9 @@
 #include "Gui/Z3D_Label.h"
 #include "Gui/Z3D_GroupBox.h"
 #include "Gui/Z3D_Panel.h"
+#include "Support/SpecialFiles.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -234,6 +236,25 @@ TEST_F(WidgetXml, ALayoutTheReaderWouldRefuseIsNotSavedAndKeepsTheFile)
         EXPECT_EQ(e.message(), "Unable to save Widget/Widget: Opacity is not a finite number (nan)");
     }
     EXPECT_EQ(bytes("layout.xml"), saved);
+}
+
+// A layout name that ends in no plain file (a link loop, a pipe, a device) is refused, and
+// nothing that stands there is replaced or read.
+TEST_F(WidgetXml, ALayoutNameThatEndsInNoPlainFileIsRefused)
+{
+    root->createButton(pixelBounds(0, 0, 10, 10), "kept");
+    std::filesystem::create_directories("saves");
+    const std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
+    const std::string before = describeTree("saves");
+    for (const RefusedSave& c : refused) {
+        try {
+            controller->saveLayout(c.name);
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), "Unable to replace file: " + c.name + " (" + c.reason + ")");
+        }
+    }
+    EXPECT_EQ(describeTree("saves"), before);
 }
 
 TEST_F(WidgetXml, LayoutWithoutARootElementChangesNothing)

@@ -6,6 +6,7 @@
 #include "Base/Z3D_Exceptions.h"
 #include "Common/Serialization/Z3D_Serialization.h"
 #include "Common/Xml/Z3D_XMLTestSupport.h"
+#include "Support/SpecialFiles.h"
 #include "Support/TestFolder.h"
 #include "zds/ZDS_EffectLayer.h"
 #include "zds/ZDS_EffectManager.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -25,6 +27,9 @@ namespace {
 
 using TestSupport::flare;
 using TestSupport::tunnel;
+using TestSupport::RefusedSave;
+using TestSupport::describeTree;
+using TestSupport::makeRefusedSaves;
 
 const char* const kManagerSource = "src/zds/ZDS_EffectManager.cpp";
 
@@ -422,6 +427,21 @@ TEST_F(TimelineFile, UnreadableAndUnwritableFilesChangeNothing)
                                    serialization + "': unable to write missing-folder/out.xml (No such file or directory)");
     }
     EXPECT_EQ(manager.getNumLayers(), 1);
+
+    // A name that ends in no plain file (a link loop, a pipe, a device) is refused, and nothing
+    // that stands there is replaced or read.
+    std::filesystem::create_directories("saves");
+    const std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
+    const std::string before = describeTree("saves");
+    for (const RefusedSave& c : refused) {
+        try {
+            manager.save(c.name);
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const GeneralException& e) {
+            EXPECT_EQ(e.message(), "Unable to replace file: " + c.name + " (" + c.reason + ")");
+        }
+    }
+    EXPECT_EQ(describeTree("saves"), before);
 }
 
 // ---- Malformed and unusual inputs

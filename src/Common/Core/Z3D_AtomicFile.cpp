@@ -58,6 +58,16 @@ void writeThrough(Platform::NewFile& file, const std::string& path, const std::s
 
 }  // namespace
 
+std::string saveTargetOf(const std::string& name)
+{
+    std::string target = Platform::resolveSaveTarget(name);
+    const std::string refusal = Platform::saveTargetRefusal(target);
+    if (!refusal.empty()) {
+        throw GeneralException("Unable to replace file: " + name + " (" + refusal + ")", -1);
+    }
+    return target;
+}
+
 void writeNewFile(const std::string& path, const std::string& name, const std::function<void(std::ostream&)>& write,
                   const std::string& permissionsOf)
 {
@@ -95,7 +105,7 @@ void setFolderSyncForTests(std::function<std::string(const std::string&)> sync)
 
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
 {
-    const std::string target = Platform::resolveSaveTarget(path);
+    const std::string target = saveTargetOf(path);
     const std::string temporary = writeTemporaryFile(target, path, write);
     const std::string unsynced = Platform::syncFile(temporary);
     if (!unsynced.empty()) {

@@ -14,6 +14,13 @@
 
 namespace Zelk3D {
 
+// The file that a save of name replaces (the engine's Windows forms taken, a link followed to
+// the file it points to, see Platform::resolveSaveTarget). A save replaces a regular file or
+// makes a new one, nothing else: a link that ends in no file (a loop, a chain longer than the
+// system follows), a folder, a device, a pipe or a socket is refused with GeneralException
+// "Unable to replace file: <name> (<reason>)" before anything is written or read.
+std::string saveTargetOf(const std::string& name);
+
 // Writes a new file at path (used as it is, no Windows forms) through write. A name that any
 // entry holds is refused before write runs ("Unable to write file: <name> (it exists)"). The
 // writer gets the stream whatever its state (it checks it with its own message, as it would for
@@ -47,8 +54,8 @@ void setFolderSyncForTests(std::function<std::string(const std::string&)> sync);
 // reaches the caller; the failures found here throw GeneralException "Unable to write file:
 // <path> (<reason>)" or "Unable to replace file: <path> (<reason>)". A failed folder sync after
 // the rename is a failed save too ("Unable to write file"), though the target holds the new
-// content. The path takes the engine's Windows forms; a path that is a link keeps the link and
-// the file it points to is replaced.
+// content. The path is resolved and refused as saveTargetOf does; a path that is a link keeps
+// the link and the file it points to is replaced.
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 }  // namespace Zelk3D

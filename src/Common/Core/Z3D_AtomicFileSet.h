@@ -30,7 +30,7 @@ public:
     void create(const std::string& path, const std::function<void(std::ostream&)>& write,
                 const std::string& permissionsOf = std::string());
     // Writes the temporary of the set's one replaced file, target (resolved as
-    // Platform::resolveSaveTarget resolves it), as writeTemporaryFile does; name is the file as
+    // saveTargetOf resolves it), as writeTemporaryFile does; name is the file as
     // the caller gave it, for messages. The target is not touched until the commit.
     void replace(const std::string& target, const std::string& name,
                  const std::function<void(std::ostream&)>& write);

@@ -4,6 +4,7 @@
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_EngineBase.h"
 #include "Base/Z3D_Log.h"
+#include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Core/Z3D_AtomicFileSet.h"
 #include "Common/Geometry/Z3D_GeometryManager.h"
 #include "Common/Material/Z3D_Material.h"
@@ -22,6 +23,7 @@
 #include "Common/Xml/Z3D_XMLParser.h"
 #include "Platform/FilePath.h"
 #include "Platform/FolderListing.h"
+#include "Platform/FolderLock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +33,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -103,14 +106,15 @@ void collectSurfaceFiles(const XMLElement& node, std::vector<std::string>& files
 // The surface files that the scene file at path names, from its models' "File" keys: the
 // files a save over it may remove. A file that does not read or parse names none, so that
 // nothing goes that it might still need; files written before "File" was recorded name none
-// either (their surface files may be any scene's).
+// either (their surface files may be any scene's). Only a regular file is read.
 std::vector<std::string> surfaceFilesNamedBy(const std::string& path)
 {
     std::vector<std::string> files;
-    std::ifstream stream(path, std::ios::in | std::ios::binary);
-    if (!stream.good()) {
+    std::string bytes;
+    if (!Platform::readRegularFile(path, bytes)) {
         return files;
     }
+    std::istringstream stream(std::move(bytes));
     try {
         XMLParser parser;
         parser.setInputStream(&stream);
@@ -129,11 +133,14 @@ std::vector<std::string> surfaceFilesNamedBy(const std::string& path)
     return files;
 }
 
-// A name a save may remove as a surface file: a ".surf" file of the scene's own folder.
-bool isRemovableSurfaceFile(const std::string& name)
+// A name a save may remove as a surface file: one of the scene file's own, as saves name them
+// (owner is surfaceFileOwner's), in the scene's own folder. What a hand copy of another scene
+// file or a hand-edited key names (another scene's files, a user's ".surf") is not this one's.
+bool isOwnSurfaceFile(const std::string& name, const std::string& owner)
 {
     const std::string extension = ".surf";
-    return name.size() > extension.size() && name.find_first_of("/\\") == std::string::npos &&
+    return name.size() > owner.size() + extension.size() && name.compare(0, owner.size(), owner) == 0 &&
+           name.find_first_of("/\\") == std::string::npos &&
            name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
 }
 
@@ -422,17 +429,22 @@ void Scene::saveXML(const std::string& fileName)
     Save save;
     // Resolved once here: a link keeps standing, the file it points to is replaced, and the
     // surface files go beside that file.
-    const std::string target = Platform::resolveSaveTarget(fileName);
+    const std::string target = saveTargetOf(fileName);
     const std::filesystem::path targetPath(target);
     save.folder = targetPath.parent_path().string();
     save.owner = surfaceFileOwner(targetPath.filename().string());
     const auto inFolder = [&save](const std::string& name) {
         return save.folder.empty() ? name : save.folder + "/" + name;
     };
+    // From the listing to the last removal no other save works in the folder: one that began
+    // earlier could otherwise remove, as its old file, what this one has just written anew
+    // under the same name.
+    const Platform::FolderLock turn(save.folder);
     // New surface files take names that no entry holds, so that the files of the old scene file
     // stay as they are until the new scene file replaces it; then the ones it named go. Nothing
     // else is taken: not a file that only looks like one of this scene's (a hand-made backup, the
-    // files of a scene file renamed by hand), not what an interrupted save left.
+    // files of a scene file renamed by hand), not another scene's file that a copy names, not
+    // what an interrupted save left.
     std::set<std::string> present;
     for (const std::string& name : Platform::listFolder(save.folder)) {
         save.takenNames.insert(lowerCase(name));
@@ -440,7 +452,9 @@ void Scene::saveXML(const std::string& fileName)
     }
     std::set<std::string> oldFiles;
     for (const std::string& name : surfaceFilesNamedBy(target)) {
-        if (isRemovableSurfaceFile(name) && present.count(name) != 0 && name != targetPath.filename().string()) {
+        std::error_code error;
+        if (isOwnSurfaceFile(name, save.owner) && present.count(name) != 0 &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(inFolder(name), error))) {
             oldFiles.insert(name);
         }
     }

@@ -57,10 +57,13 @@ public:
     // through AtomicFileSet: the surface files under names no entry holds yet, the scene file
     // replaced by one rename (keeping its permission bits; a link stays and the file it points
     // to is replaced, its surface files beside it), and only then the surface files that the
-    // replaced scene file named and the new one does not are removed: no other file, not even
-    // one that looks like this scene's. A save that fails or is killed leaves the scene file
-    // loading wholly as before or wholly as saved; a failure reaches the caller naming the file
-    // and the system's reason.
+    // replaced scene file named, that are this scene file's own (named after it, as a save
+    // names them) and that the new one does not name are removed: no other file, not even one
+    // that looks like this scene's, nor another scene's that a hand copy names. Only a regular
+    // file is replaced (see saveTargetOf); saves into one folder take turns, so that two
+    // programs saving one scene leave it loading. A save that fails or is killed leaves the
+    // scene file loading wholly as before or wholly as saved; a failure reaches the caller
+    // naming the file and the system's reason.
     void saveXML(const std::string& fileName);
     // While saveXML runs: writes a model's surface file beside the scene file under a name that
     // neither another model of this save nor any file of the folder holds, and returns that

@@ -2,10 +2,12 @@
 // as it was, removes the temporary and lets the failure through naming the file and the reason.
 // Whatever stands at the temporary's name (a link, a folder, a user's file) is passed by; the
 // replaced file keeps its permission bits, a link keeps standing, a failed folder sync fails.
+// Only a plain file is replaced: a link that ends in none, a pipe or a device is refused.
 #include "Common/Core/Z3D_AtomicFile.h"
 
 #include "Base/Z3D_Enforce.h"
 #include "Base/Z3D_Exceptions.h"
+#include "Support/SpecialFiles.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,34 @@ TEST_F(AtomicFile, TheReplacedFileKeepsItsPermissionsAndALinkKeepsStanding)
                   std::vector<fs::path>(fs::directory_iterator("real"), fs::directory_iterator()))
             << link << ": no temporary left beside the file";
     }
+}
+
+// Layouts, materials and timelines save through here: a save that cannot end in a plain file
+// writes nothing, opens nothing of what stands there and says why.
+TEST_F(AtomicFile, ALinkThatEndsInNoFileAndWhatIsNoPlainFileAreRefused)
+{
+    fs::create_directories("saves");
+    std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
+    fs::create_directories("saves/folder");
+    fs::create_symlink("folder", "saves/to_folder.xml");
+    refused.push_back({"saves/to_folder.xml", "Is a directory"});
+    const std::string before = describeTree("saves");
+    for (const RefusedSave& c : refused) {
+        bool written = false;
+        EXPECT_EQ("Unable to replace file: " + c.name + " (" + c.reason + ")",
+                  messageOf([&] { writeFileAtomically(c.name, [&](std::ostream&) { written = true; }); }));
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_EQ(before, describeTree("saves")) << c.name;
+    }
+
+    // As many links as the system follows still end in the file, which is saved.
+    for (int link = 0; link < 40; ++link) {
+        fs::create_symlink(link + 1 < 40 ? "forty" + std::to_string(link + 1) : "end.xml",
+                           "saves/forty" + std::to_string(link));
+    }
+    writeFileAtomically("saves/forty0", [](std::ostream& out) { out << "new"; });
+    EXPECT_EQ("new", contentOf("saves/end.xml"));
+    EXPECT_TRUE(fs::is_symlink("saves/forty0"));
 }
 
 TEST_F(AtomicFile, AFailedFolderSyncIsAFailedSave)

@@ -1,7 +1,8 @@
 // The scene file: a scene built in code (a dummy under the root, nested models, a camera and the
 // three light kinds) saved, compared with golden files byte for byte, reloaded from another
 // folder through the scene manager and compared node by node; files without "Root", files that
-// do not open or parse (their errors name the file), and saves that fail part-way.
+// do not open or parse (their errors name the file), saves that fail part-way, saves that must
+// not take what is not theirs, and two programs saving one scene at once.
 #include "Base/Z3D_TimerBase.h"
 #include "Common/Core/Z3D_AtomicFile.h"
 #include "Common/Core/Z3D_AtomicFileSet.h"
@@ -17,6 +18,7 @@
 #include "Common/Scene/Z3D_Skeleton.h"
 #include "Common/Scene/Z3D_SkeletonManager.h"
 #include "Common/Texture/Z3D_TextureManager.h"
+#include "Support/SpecialFiles.h"
 #include "Z3D_SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,8 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Zelk3D;
 using namespace Zelk3D::TestSupport;
@@ -990,6 +994,126 @@ TEST_F(SceneFile, ASaveRemovesOnlyTheSurfaceFilesTheReplacedSceneFileNamed)
         EXPECT_EQ(first, describeScene("kept.xml")) << c.what;
     }
     fs::remove(escape);
+}
+
+// What the scene file holds apart from the entries whose names start with prefix.
+std::string treeWithout(const fs::path& folder, const std::string& prefix)
+{
+    std::istringstream lines(describeTree(folder.string()));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
+// A scene file copied by hand, or linked, names the original's surface files; a file edited by
+// hand may name any file. A save over it removes only its own old surface files: the original
+// keeps loading, and another scene's files, a user's ".surf" and a link stay.
+TEST_F(SceneFile, ASaveRemovesOnlyItsOwnSurfaceFiles)
+{
+    fs::create_directories("outside");
+    std::ofstream("outside/notes.txt") << "notes";
+    const struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path&)> makeCopy;  // t.xml, beside s.xml and u.xml
+    } cases[] = {
+        {"a hand copy", [](const fs::path& at) { fs::copy_file(at / "s.xml", at / "t.xml"); }},
+        {"a hard-linked copy", [](const fs::path& at) { fs::create_hard_link(at / "s.xml", at / "t.xml"); }},
+        {"keys naming another scene's files",
+         [](const fs::path& at) {
+             std::ofstream(at / "t.xml") << withFiles(bytesOf(at / "s.xml"), "u.xml@A.surf", "u.xml@Ring.surf");
+         }},
+        {"keys naming a user's .surf and a .surf link",
+         [](const fs::path& at) {
+             std::ofstream(at / "notes.surf") << "notes";
+             fs::create_symlink("../outside/notes.txt", at / "x.surf");
+             std::ofstream(at / "t.xml") << withFiles(bytesOf(at / "s.xml"), "notes.surf", "x.surf");
+         }},
+    };
+    for (const Case& c : cases) {
+        const fs::path at = "copy" + std::to_string(&c - cases);
+        fs::create_directories(at);
+        twoModels(0)->saveXML((at / "s.xml").string());
+        twoModels(5)->saveXML((at / "u.xml").string());
+        const std::string original = describeScene((at / "s.xml").string());
+        const std::string other = describeScene((at / "u.xml").string());
+        c.makeCopy(at);
+        const std::string kept = treeWithout(at, "t.xml");
+        twoModels(1)->saveXML((at / "t.xml").string());
+        EXPECT_EQ(kept, treeWithout(at, "t.xml")) << c.what;
+        EXPECT_EQ(original, describeScene((at / "s.xml").string())) << c.what;
+        EXPECT_EQ(other, describeScene((at / "u.xml").string())) << c.what;
+        EXPECT_NE(std::string::npos, describeScene((at / "t.xml").string()).find("TA 3 (0, 0, 1)")) << c.what;
+        // Its own old files do go.
+        twoModels(2)->saveXML((at / "t.xml").string());
+        EXPECT_EQ(kept, treeWithout(at, "t.xml")) << c.what;
+        EXPECT_EQ(std::count_if(fs::directory_iterator(at), fs::directory_iterator(),
+                                [](const fs::directory_entry& e) { return e.path().filename().string().rfind("t.xml@", 0) == 0; }),
+                  2)
+            << c.what;
+        EXPECT_NE(std::string::npos, describeScene((at / "t.xml").string()).find("TA 3 (0, 0, 2)")) << c.what;
+    }
+    EXPECT_EQ("notes", bytesOf("outside/notes.txt"));
+}
+
+// A scene file name that is a link loop, a chain longer than the system follows, a pipe or a
+// device, or a link to one, is refused: no file is written, read or replaced, and no save hangs.
+TEST_F(SceneFile, ASaveThatCannotEndInAPlainFileIsRefusedAndTouchesNothing)
+{
+    fs::create_directories("saves");
+    const std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
+    const std::string before = describeTree("saves");
+    for (const RefusedSave& c : refused) {
+        SharedPtr<Scene> scene = twoModels(0);
+        EXPECT_EQ("Unable to replace file: " + c.name + " (" + c.reason + ")",
+                  catchException<GeneralException>([&] { scene->saveXML(c.name); }).message());
+        EXPECT_EQ(before, describeTree("saves")) << c.name;
+    }
+}
+
+// Two programs saving one scene over and over: after every round the scene file loads whole,
+// as one of them saved it, with its two surface files and no other.
+TEST_F(SceneFile, TwoProgramsSavingOneSceneLeaveItLoadingAfterEveryRound)
+{
+    SharedPtr<Scene> scenes[2] = {twoModels(0), twoModels(10)};
+    std::string saved[2];
+    for (int i : {1, 0}) {
+        scenes[i]->saveXML("s.xml");
+        saved[i] = describeScene("s.xml");
+    }
+    for (int round = 0; round < 25; ++round) {
+        pid_t programs[2];
+        for (int i = 0; i < 2; ++i) {
+            programs[i] = fork();
+            ASSERT_GE(programs[i], 0);
+            if (programs[i] == 0) {
+                int failed = 0;
+                for (int save = 0; save < 4; ++save) {
+                    try {
+                        scenes[i]->saveXML("s.xml");
+                    } catch (const GeneralException& e) {
+                        std::fprintf(stderr, "%s\n", e.message().c_str());
+                        failed = 1;
+                    }
+                }
+                std::_Exit(failed);
+            }
+        }
+        for (pid_t program : programs) {
+            int status = 0;
+            ASSERT_EQ(program, waitpid(program, &status, 0));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": every save succeeds";
+        }
+        const std::string loaded = describeScene("s.xml");
+        ASSERT_TRUE(loaded == saved[0] || loaded == saved[1]) << "round " << round << ": " << loaded;
+        const auto surfaceFiles = std::count_if(fs::directory_iterator("."), fs::directory_iterator(),
+                                                [](const fs::directory_entry& e) { return e.path().extension() == ".surf"; });
+        EXPECT_EQ(2, surfaceFiles) << "round " << round;
+    }
 }
 
 TEST_F(SceneFile, ASaveKeepsTheFilesPermissionsAndALinkToIt)
