@@ -1557,10 +1557,11 @@ TEST_F(EditorReachTest, AddUnderTheRootRowOfASceneReadFromAFile)
     editor->getSceneView()->setScene(scene);
 }
 
-// Every row of a model's surface list, chosen by mouse, draws in the next frame, lit and with
-// shadows, normals and tangents: the surfaces of the text writer, the console and the 2-D layer, whose materials the
-// scene passes cannot draw, draw with the scene's default material. A box in the model's
-// material chosen last shows in the picture.
+// Every row of a model's surface list, chosen by mouse, draws in the next frames, with the
+// interface on and over the whole display, lit and with shadows, normals and tangents: the
+// surfaces of the text writer, the console and the 2-D layer, whose materials the scene passes
+// cannot draw, draw with the scene's default material, and the interface's own batches still
+// draw for it. A box in the model's material chosen last shows in the picture.
 TEST_F(EditorReachTest, EverySurfaceOfTheListDrawsOnAModelInTheNextFrame)
 {
     struct Lit
@@ -1611,6 +1612,7 @@ TEST_F(EditorReachTest, EverySurfaceOfTheListDrawsOnAModelInTheNextFrame)
         ASSERT_TRUE(nodes->getModelBox(box)->isChecked()) << box;
     }
     GUI::ListBox* list = nodes->getSurfaceList();
+    GUI::Renderer2D& interface = *GUI::getRenderer();
     const std::vector<std::string> names = rowCaptions(list);
     for (const char* name : {"RedBox", "ColorSurf", "LineList", "FontGlyphs", "DebugLines", "ParticleSystem_Sparks"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -1629,8 +1631,28 @@ TEST_F(EditorReachTest, EverySurfaceOfTheListDrawsOnAModelInTheNextFrame)
         SCOPED_TRACE(names[std::size_t(row)]);
         choose(row);
         ASSERT_EQ(caster->getSurface()->getName(), names[std::size_t(row)]);
-        // Drawn over the whole display: the test's display is smaller than the editor's root.
+        // Drawn with the interface on, the root at the test's display size: the scene view among
+        // the panels, and once with lines waiting in the interface's batch when it draws, as the
+        // panels drawn before it leave them at full size. Those lines draw whole all the same.
         const std::size_t mark = logLineCount();
+        root->setBounds(GUI::Pixels(0), GUI::Pixels(0), GUI::Pixels(kDisplayWidth), GUI::Pixels(kDisplayHeight));
+        frame();
+        frame();
+        for (int line = 0; line < 10; ++line) {
+            if (line == 5) editor->getSceneView()->draw(0.0f, 0.0f, 0.0f);
+            interface.drawLine(0.0f, float(line) + 0.5f, 6000.0f, 100.0f, float(line) + 0.5f, Color4(0, 1, 0, 1));
+        }
+        interface.flush();
+        // In front of the picture (the nearest depth), most of each half's 500 line pixels show.
+        const std::vector<std::uint32_t> drawn = readWindowPixels();
+        const auto greenPixels = [&drawn](int fromRow, int toRow) {
+            return std::count_if(drawn.begin() + fromRow * kDisplayWidth, drawn.begin() + toRow * kDisplayWidth,
+                                 [](std::uint32_t pixel) { return near(pixel, 0x00FF00); });
+        };
+        EXPECT_GE(greenPixels(0, 5), 250) << "lines drawn before the scene view";
+        EXPECT_GE(greenPixels(5, 11), 250) << "lines drawn after it";
+        sizeRoot();
+        // Then over the whole display: the test's display is smaller than the editor's root.
         editor->toggle();
         frame();
         frame();

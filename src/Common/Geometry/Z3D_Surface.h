@@ -120,9 +120,11 @@ public:
     // Creates the arrays whose VertexDataFlags bits are set, each marked Dynamic when asked.
     void createArrays(std::uint32_t flags, bool dynamic);
     void createDynamicArrays(std::uint32_t flags) { createArrays(flags, true); }
-    // Called after Dynamic arrays were refilled; the render context rewrites them at every
-    // upload anyway, so nothing needs tracking.
-    void invalidateArrays(std::uint32_t) {}
+    // Called after Dynamic arrays were refilled: marks the surface for upload, so that its next
+    // draw rewrites them (every Dynamic array, whatever the flags). A batch that something else
+    // drew part-way through its filling (a model given the interface's line batch) is thus
+    // drawn whole by its owner.
+    void invalidateArrays(std::uint32_t) { setUploaded(false); }
     // Empties the Dynamic arrays (keeping their storage) and the three counts, and marks the
     // surface not uploaded, ready to be refilled.
     void reset();
