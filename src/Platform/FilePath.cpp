@@ -133,22 +133,25 @@ bool readRegularFile(const std::string& path, std::string& bytes)
         return false;
     }
     bool read = ::fstat(descriptor, &entry) == 0 && S_ISREG(entry.st_mode);
-    bytes.clear();
-    if (read) {
-        bytes.reserve(static_cast<std::size_t>(entry.st_size));
-        char block[64 * 1024];
-        for (;;) {
-            const ssize_t count = ::read(descriptor, block, sizeof block);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count <= 0) {
-                read = count == 0;
-                break;
-            }
-            bytes.append(block, static_cast<std::size_t>(count));
+    // Straight into the string, with room for the size the file had and one byte more, which
+    // tells its end; a file that grows meanwhile gets more room.
+    std::size_t filled = 0;
+    bytes.resize(static_cast<std::size_t>(entry.st_size) + 1);
+    while (read) {
+        if (filled == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
         }
+        const ssize_t count = ::read(descriptor, &bytes[filled], bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            read = count == 0;
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
     }
+    bytes.resize(filled);
     ::close(descriptor);
     return read;
 }

@@ -33,7 +33,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -114,7 +113,12 @@ std::vector<std::string> surfaceFilesNamedBy(const std::string& path)
     if (!Platform::readRegularFile(path, bytes)) {
         return files;
     }
-    std::istringstream stream(std::move(bytes));
+    // The parser reads the bytes where they are.
+    struct Bytes : std::streambuf
+    {
+        explicit Bytes(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+    } source(bytes);
+    std::istream stream(&source);
     try {
         XMLParser parser;
         parser.setInputStream(&stream);
@@ -452,9 +456,7 @@ void Scene::saveXML(const std::string& fileName)
     }
     std::set<std::string> oldFiles;
     for (const std::string& name : surfaceFilesNamedBy(target)) {
-        std::error_code error;
-        if (isOwnSurfaceFile(name, save.owner) && present.count(name) != 0 &&
-            std::filesystem::is_regular_file(std::filesystem::symlink_status(inFolder(name), error))) {
+        if (isOwnSurfaceFile(name, save.owner) && present.count(name) != 0) {
             oldFiles.insert(name);
         }
     }
