@@ -244,17 +244,8 @@ TEST_F(WidgetXml, ALayoutNameThatEndsInNoPlainFileIsRefused)
 {
     root->createButton(pixelBounds(0, 0, 10, 10), "kept");
     std::filesystem::create_directories("saves");
-    const std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
-    const std::string before = describeTree("saves");
-    for (const RefusedSave& c : refused) {
-        try {
-            controller->saveLayout(c.name);
-            ADD_FAILURE() << c.name << ": no exception";
-        } catch (const GeneralException& e) {
-            EXPECT_EQ(e.message(), "Unable to replace file: " + c.name + " (" + c.reason + ")");
-        }
-    }
-    EXPECT_EQ(describeTree("saves"), before);
+    expectSavesRefused("saves", makeRefusedSaves("saves", ".xml"),
+                       [this](const std::string& name) { controller->saveLayout(name); });
 }
 
 TEST_F(WidgetXml, LayoutWithoutARootElementChangesNothing)

@@ -1,6 +1,10 @@
 // mkfifo and mknod for the tests that need a pipe or a device where a file is expected.
 #include "Support/SpecialFiles.h"
 
+#include "Base/Z3D_Exceptions.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +71,21 @@ std::vector<RefusedSave> makeRefusedSaves(const std::string& folder, const std::
         refused.push_back({(at / name("to_device")).string(), special});
     }
     return refused;
+}
+
+void expectSavesRefused(const std::string& folder, const std::vector<RefusedSave>& refused,
+                        const std::function<void(const std::string&)>& save)
+{
+    const std::string before = describeTree(folder);
+    for (const RefusedSave& c : refused) {
+        try {
+            save(c.name);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const GeneralException& e) {
+            EXPECT_EQ("Unable to replace file: " + c.name + " (" + c.reason + ")", e.message());
+        }
+        EXPECT_EQ(before, describeTree(folder)) << c.name;
+    }
 }
 
 std::string describeTree(const std::string& folder)

@@ -2,6 +2,7 @@
 // and never open for reading; and a description of a folder's tree that tells them apart.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,15 @@ struct RefusedSave
 // that cannot be made throws std::runtime_error.
 std::vector<RefusedSave> makeRefusedSaves(const std::string& folder, const std::string& extension);
 
+// Saves through save under every name of refused: each must throw GeneralException "Unable
+// to replace file: <name> (<reason>)" and leave everything under folder as it was. Reports a
+// GoogleTest failure for each that does not.
+void expectSavesRefused(const std::string& folder, const std::vector<RefusedSave>& refused,
+                        const std::function<void(const std::string&)>& save);
+
 // Every entry under folder, sorted, a line each: a link with what it points to, a plain file
-// with its bytes (line breaks and backslashes escaped), anything else by its kind. Nothing but plain files is opened.
+// with its bytes (line breaks and backslashes escaped), anything else by its kind. Nothing but
+// plain files is opened.
 std::string describeTree(const std::string& folder);
 
 }  // namespace Zelk3D::TestSupport

@@ -27,8 +27,7 @@ namespace {
 
 using TestSupport::flare;
 using TestSupport::tunnel;
-using TestSupport::RefusedSave;
-using TestSupport::describeTree;
+using TestSupport::expectSavesRefused;
 using TestSupport::makeRefusedSaves;
 
 const char* const kManagerSource = "src/zds/ZDS_EffectManager.cpp";
@@ -431,17 +430,8 @@ TEST_F(TimelineFile, UnreadableAndUnwritableFilesChangeNothing)
     // A name that ends in no plain file (a link loop, a pipe, a device) is refused, and nothing
     // that stands there is replaced or read.
     std::filesystem::create_directories("saves");
-    const std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
-    const std::string before = describeTree("saves");
-    for (const RefusedSave& c : refused) {
-        try {
-            manager.save(c.name);
-            ADD_FAILURE() << c.name << ": no exception";
-        } catch (const GeneralException& e) {
-            EXPECT_EQ(e.message(), "Unable to replace file: " + c.name + " (" + c.reason + ")");
-        }
-    }
-    EXPECT_EQ(describeTree("saves"), before);
+    expectSavesRefused("saves", makeRefusedSaves("saves", ".xml"),
+                       [this](const std::string& name) { manager.save(name); });
 }
 
 // ---- Malformed and unusual inputs

@@ -252,14 +252,9 @@ TEST_F(AtomicFile, ALinkThatEndsInNoFileAndWhatIsNoPlainFileAreRefused)
     fs::create_directories("saves/folder");
     fs::create_symlink("folder", "saves/to_folder.xml");
     refused.push_back({"saves/to_folder.xml", "Is a directory"});
-    const std::string before = describeTree("saves");
-    for (const RefusedSave& c : refused) {
-        bool written = false;
-        EXPECT_EQ("Unable to replace file: " + c.name + " (" + c.reason + ")",
-                  messageOf([&] { writeFileAtomically(c.name, [&](std::ostream&) { written = true; }); }));
-        EXPECT_FALSE(written) << c.name;
-        EXPECT_EQ(before, describeTree("saves")) << c.name;
-    }
+    expectSavesRefused("saves", refused, [](const std::string& name) {
+        writeFileAtomically(name, [&name](std::ostream&) { ADD_FAILURE() << name << ": written"; });
+    });
 
     // As many links as the system follows still end in the file, which is saved.
     for (int link = 0; link < 40; ++link) {

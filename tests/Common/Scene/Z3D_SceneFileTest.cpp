@@ -1065,14 +1065,8 @@ TEST_F(SceneFile, ASaveRemovesOnlyItsOwnSurfaceFiles)
 TEST_F(SceneFile, ASaveThatCannotEndInAPlainFileIsRefusedAndTouchesNothing)
 {
     fs::create_directories("saves");
-    const std::vector<RefusedSave> refused = makeRefusedSaves("saves", ".xml");
-    const std::string before = describeTree("saves");
-    for (const RefusedSave& c : refused) {
-        SharedPtr<Scene> scene = twoModels(0);
-        EXPECT_EQ("Unable to replace file: " + c.name + " (" + c.reason + ")",
-                  catchException<GeneralException>([&] { scene->saveXML(c.name); }).message());
-        EXPECT_EQ(before, describeTree("saves")) << c.name;
-    }
+    expectSavesRefused("saves", makeRefusedSaves("saves", ".xml"),
+                       [](const std::string& name) { twoModels(0)->saveXML(name); });
 }
 
 // Two programs saving one scene over and over: after every round the scene file loads whole,
