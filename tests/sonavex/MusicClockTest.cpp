@@ -144,7 +144,10 @@ TEST_F(MusicClockTest, StopRewindsClockAndCursorAndPlayStartsBothFromZero)
     const auto restart = std::chrono::steady_clock::now();
     m_player->play(0);
     expectClockFollowsCursor(0.5);
-    EXPECT_LT(m_player->getTime(), since(restart) + m_step + 1e-3);
+    // The clock is read before the time since the restart, which bounds it: read in the other
+    // order, a busy machine lets the clock move on between the two.
+    const float time = m_player->getTime();
+    EXPECT_LT(time, since(restart) + m_step + 1e-3);
 }
 
 TEST_F(MusicClockTest, SeekWhilePlayingMovesBothAndTheClockFollowsFromThere)
