@@ -2,7 +2,9 @@
 // output (saturating) and advances its play cursor. SDL's dummy driver calls back after whole-
 // millisecond sleeps and so runs a little fast or slow, which would put cursors out of step with
 // real time; on that driver the callback advances the cursors by the frames the steady clock says
-// are due instead, and writes silence.
+// are due instead, and writes silence. A buffer is owed only the frames due since it started or
+// was moved, and a read or a stop counts the frames due up to it, so that a callback that a busy
+// machine runs late puts a cursor neither ahead of the time it has played nor behind it.
 #include "Platform/SoundDevice.h"
 
 #include <SDL.h>
@@ -44,6 +46,9 @@ struct SoundBufferState
     std::uint32_t cursor = 0;
     bool playing = false;
     bool looping = false;
+    // Paced driver: the frame of the steady clock from which the buffer is owed play: where it
+    // started playing, its cursor was moved, or a read brought it up to date.
+    std::uint64_t owedFrom = 0;
 };
 
 class SoundMixer
@@ -74,6 +79,27 @@ public:
     }
 
     std::mutex& mutex() { return m_mutex; }
+    // Under the mutex, when a buffer starts playing or its cursor is moved: from now on, and not
+    // from the last callback, it is owed play.
+    void restartPlay(SoundBufferState& buffer) const
+    {
+        if (m_paced) {
+            buffer.owedFrom = framesDue(std::chrono::steady_clock::now(), true);
+        }
+    }
+    // Under the mutex, before a buffer's cursor or state is read or it stops: on the paced driver
+    // a playing buffer has played up to now, however late the callback runs.
+    void settle(SoundBufferState& buffer) const
+    {
+        if (m_paced && buffer.playing) {
+            const std::uint64_t due = framesDue(std::chrono::steady_clock::now(), false);
+            pace(buffer, due);
+            buffer.owedFrom = std::max(buffer.owedFrom, due);
+        }
+    }
+    // Tests: keeps the callback from running, as a busy machine may, until released.
+    void holdCallback() { SDL_LockAudioDevice(m_id); }
+    void releaseCallback() { SDL_UnlockAudioDevice(m_id); }
     const std::string& driver() const { return m_driver; }
     bool emulated() const { return m_driver == "dummy" || m_driver == "disk"; }
     std::uint32_t cursorStepBytes() const { return m_callbackFrames * SOUND_FRAME_BYTES; }
@@ -86,6 +112,11 @@ private:
 
     bool start();
     void mix(std::int16_t* out, int len);
+    // Frames of the steady clock from the start to the moment, rounded down or up.
+    std::uint64_t framesDue(std::chrono::steady_clock::time_point moment, bool roundUp) const;
+    // Paced driver: moves a buffer on to the frame due, from the last callback or from when it
+    // started or moved, whichever is later.
+    void pace(SoundBufferState& buffer, std::uint64_t due) const;
     // Advances one buffer by frames, adding its samples to accumulator unless it is null.
     static void advance(SoundBufferState& buffer, std::uint32_t frames, std::int32_t* accumulator);
 
@@ -185,19 +216,36 @@ void SoundMixer::advance(SoundBufferState& buffer, std::uint32_t frames, std::in
     }
 }
 
+std::uint64_t SoundMixer::framesDue(std::chrono::steady_clock::time_point moment, bool roundUp) const
+{
+    constexpr std::uint64_t NANOSECONDS = 1000000000u;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(moment - m_start).count();
+    const std::uint64_t nanoseconds = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0));
+    // Whole seconds apart, so that the product cannot overflow however long the device is open.
+    const std::uint64_t part = (nanoseconds % NANOSECONDS) * SOUND_RATE + (roundUp ? NANOSECONDS - 1 : 0);
+    return nanoseconds / NANOSECONDS * SOUND_RATE + part / NANOSECONDS;
+}
+
+void SoundMixer::pace(SoundBufferState& buffer, std::uint64_t due) const
+{
+    const std::uint64_t from = std::max(m_framesDue, buffer.owedFrom);
+    if (due > from) {
+        advance(buffer, static_cast<std::uint32_t>(std::min<std::uint64_t>(due - from, std::numeric_limits<std::uint32_t>::max())),
+                nullptr);
+    }
+}
+
 void SoundMixer::mix(std::int16_t* out, int len)
 {
     std::memset(out, 0, static_cast<std::size_t>(len));
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_paced) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start);
-        const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * SOUND_RATE / 1000000000u;
-        const std::uint64_t frames = due > m_framesDue ? due - m_framesDue : 0;
-        m_framesDue = due;
+        // Rounded down, and the starts up: a cursor never gets a frame that has not fully passed.
+        const std::uint64_t due = framesDue(std::chrono::steady_clock::now(), false);
         for (SoundBufferState* buffer : m_buffers) {
-            advance(*buffer, static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, std::numeric_limits<std::uint32_t>::max())),
-                    nullptr);
+            pace(*buffer, due);
         }
+        m_framesDue = due;
         return;
     }
     const std::uint32_t frames = static_cast<std::uint32_t>(len) / SOUND_FRAME_BYTES;
@@ -259,6 +307,9 @@ public:
     HRESULT play(std::uint32_t flags) override
     {
         std::lock_guard<std::mutex> lock(m_mixer->mutex());
+        if (!m_state.playing) {
+            m_mixer->restartPlay(m_state);
+        }
         m_state.playing = true;
         m_state.looping = (flags & DSBPLAY_LOOPING) != 0;
         return S_OK;
@@ -267,6 +318,7 @@ public:
     HRESULT stop() override
     {
         std::lock_guard<std::mutex> lock(m_mixer->mutex());
+        m_mixer->settle(m_state);
         m_state.playing = false;
         return S_OK;
     }
@@ -274,6 +326,7 @@ public:
     HRESULT getCurrentPosition(std::uint32_t* play, std::uint32_t* write) override
     {
         std::lock_guard<std::mutex> lock(m_mixer->mutex());
+        m_mixer->settle(m_state);
         if (play != nullptr) {
             *play = m_state.cursor;
         }
@@ -290,6 +343,7 @@ public:
         }
         std::lock_guard<std::mutex> lock(m_mixer->mutex());
         m_state.cursor = offset;
+        m_mixer->restartPlay(m_state);
         return S_OK;
     }
 
@@ -299,6 +353,7 @@ public:
             return DSERR_INVALIDPARAM;
         }
         std::lock_guard<std::mutex> lock(m_mixer->mutex());
+        m_mixer->settle(m_state);
         *status = (m_state.playing ? DSBSTATUS_PLAYING : 0u) | (m_state.playing && m_state.looping ? DSBSTATUS_LOOPING : 0u);
         return S_OK;
     }
@@ -409,6 +464,16 @@ HRESULT SoundDevice::createSoundBuffer(const SoundBufferDesc& desc, SoundBuffer*
 std::string SoundDevice::driverName() const
 {
     return m_mixer->driver();
+}
+
+void SoundDevice::holdCallbackForTests()
+{
+    m_mixer->holdCallback();
+}
+
+void SoundDevice::releaseCallbackForTests()
+{
+    m_mixer->releaseCallback();
 }
 
 HRESULT createSoundDevice(SoundDevice** device)

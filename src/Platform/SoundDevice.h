@@ -70,7 +70,8 @@ struct SoundCaps
 {
     std::uint32_t size = 0;  // must be set to sizeof(SoundCaps) before getCaps
     std::uint32_t flags = 0;
-    // Bytes a play cursor moves per audio callback: the cursor's granularity.
+    // Bytes a play cursor moves per audio callback: the cursor's granularity (the dummy driver's
+    // cursors are finer, see getCurrentPosition).
     std::uint32_t cursorStepBytes = 0;
 };
 
@@ -87,10 +88,11 @@ public:
     // Starts mixing from the play cursor, once (stopping at the end, the cursor left there) or
     // looping with DSBPLAY_LOOPING; playing again changes only the looping flag.
     virtual HRESULT play(std::uint32_t flags) = 0;
-    // Stops mixing; the cursor stays where it is.
+    // Stops mixing; the cursor stays where the sound got to.
     virtual HRESULT stop() = 0;
     // The play cursor, read under the mixer's lock; the write cursor is where writing is safe,
-    // here the play cursor too. Either pointer may be null.
+    // here the play cursor too. Either pointer may be null. On the dummy driver, which paces
+    // cursors by the steady clock, a read (as a stop or a status) counts the play up to it.
     virtual HRESULT getCurrentPosition(std::uint32_t* play, std::uint32_t* write) = 0;
     // DSERR_INVALIDPARAM for an offset beyond the buffer.
     virtual HRESULT setCurrentPosition(std::uint32_t offset) = 0;
@@ -129,6 +131,11 @@ public:
     std::string driverName() const;
     // Why the device fell back to the dummy driver; empty when the chosen driver opened.
     const std::string& fallbackWarning() const { return m_warning; }
+
+    // Tests: the audio callback waits from the hold to the release, as on a busy machine; the
+    // buffers can still be played, moved, stopped and read meanwhile.
+    void holdCallbackForTests();
+    void releaseCallbackForTests();
 
 private:
     std::shared_ptr<SoundMixer> m_mixer;

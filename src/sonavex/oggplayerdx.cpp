@@ -304,8 +304,9 @@ void OggPlayerDX::stop(int track)
         return;
     }
     SoundBuffer* buffer = m_track[track].m_soundBuffer;
-    Z3D_ENFORCE(buffer->setCurrentPosition(0), "Unable to set track position");
+    // Stopped first: rewound first, a playing cursor could move on from 0 before the stop.
     Z3D_ENFORCE(buffer->stop(), "Unable to stop track");
+    Z3D_ENFORCE(buffer->setCurrentPosition(0), "Unable to set track position");
     m_timer->stop();
     setClock(0.0f);
 }

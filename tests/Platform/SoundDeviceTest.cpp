@@ -359,6 +359,105 @@ TEST_F(SoundDeviceTest, DummyDriverCursorAdvancesAtTheRealRate)
     EXPECT_NEAR(last - first, 0.0, 0.012);
 }
 
+// On the dummy driver a cursor counts the play that the steady clock says is due, however late a
+// busy machine runs the callback: never the time from before its buffer started or moved, and at
+// a read or a stop all of the time since. A test holds the callback back to make it late.
+class LateCallbackTest : public SoundDeviceTest
+{
+protected:
+    using Clock = std::chrono::steady_clock;
+    static constexpr double SECOND = 176400.0;
+    // A cursor counts whole frames: from the first after its start to the last before the read.
+    static constexpr double ROUNDING = 2 / 44100.0;
+
+    static double seconds(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+
+    // The cursor and the moments just before and after its read.
+    struct Reading
+    {
+        Clock::time_point before;
+        double seconds;
+        Clock::time_point after;
+    };
+    static Reading read(SoundBuffer& buffer)
+    {
+        Reading reading;
+        reading.before = Clock::now();
+        std::uint32_t cursor = 0;
+        EXPECT_EQ(buffer.getCurrentPosition(&cursor, nullptr), S_OK);
+        reading.after = Clock::now();
+        reading.seconds = cursor / SECOND;
+        return reading;
+    }
+
+    std::unique_ptr<SoundDevice> m_device = openDevice();
+    std::unique_ptr<SoundBuffer> m_buffer = makeBuffer(*m_device, 5 * 176400);
+};
+
+TEST_F(LateCallbackTest, ACursorCountsNoTimeFromBeforeItsBufferStartedOrMoved)
+{
+    struct Case
+    {
+        const char* what;
+        bool playingBefore;  // for a while before the callback is held
+        double from;         // seconds: the cursor the change leaves
+        HRESULT (*change)(SoundBuffer& buffer);
+    };
+    const Case cases[] = {
+        { "started", false, 0.0, [](SoundBuffer& buffer) { return buffer.play(0); } },
+        { "moved while playing", true, 1.0, [](SoundBuffer& buffer) { return buffer.setCurrentPosition(176400); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_buffer = makeBuffer(*m_device, 5 * 176400);
+        if (c.playingBefore) {
+            ASSERT_EQ(m_buffer->play(0), S_OK);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_device->holdCallbackForTests();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        const Clock::time_point beforeChange = Clock::now();
+        const HRESULT result = c.change(*m_buffer);
+        const Clock::time_point afterChange = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_device->releaseCallbackForTests();
+        ASSERT_EQ(result, S_OK);
+        // The late callback runs as soon as it is released.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const Reading reading = read(*m_buffer);
+        EXPECT_LE(reading.seconds - c.from, seconds(beforeChange, reading.after));
+        EXPECT_GE(reading.seconds - c.from, seconds(afterChange, reading.before) - ROUNDING);
+    }
+}
+
+TEST_F(LateCallbackTest, AReadOrAStopCountsThePlayUpToIt)
+{
+    const Clock::time_point beforePlay = Clock::now();
+    ASSERT_EQ(m_buffer->play(0), S_OK);
+    const Clock::time_point afterPlay = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_device->holdCallbackForTests();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const Reading held = read(*m_buffer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Clock::time_point beforeStop = Clock::now();
+    const HRESULT stopped = m_buffer->stop();
+    const Clock::time_point afterStop = Clock::now();
+    const Reading atStop = read(*m_buffer);
+    m_device->releaseCallbackForTests();
+    ASSERT_EQ(stopped, S_OK);
+    EXPECT_GE(held.seconds, seconds(afterPlay, held.before) - ROUNDING);
+    EXPECT_LE(held.seconds, seconds(beforePlay, held.after));
+    EXPECT_GE(atStop.seconds, seconds(afterPlay, beforeStop) - ROUNDING);
+    EXPECT_LE(atStop.seconds, seconds(beforePlay, afterStop));
+    // Stopped, it stays there when the callback comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(read(*m_buffer).seconds, atStop.seconds);
+}
+
 // The disk driver writes what would be heard; tests read it back.
 class DiskSoundTest : public testing::Test
 {
