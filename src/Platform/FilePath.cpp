@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include <fcntl.h>
@@ -132,28 +135,48 @@ bool readRegularFile(const std::string& path, std::string& bytes)
     if (descriptor < 0) {
         return false;
     }
-    bool read = ::fstat(descriptor, &entry) == 0 && S_ISREG(entry.st_mode);
+    struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{ descriptor };
+    if (::fstat(descriptor, &entry) != 0 || !S_ISREG(entry.st_mode)) {
+        return false;
+    }
+    // A file larger than the machine's memory (a sparse one costs nothing to make) is not asked
+    // for at all: the room would be refused, or granted and then filled until the system ends
+    // the program.
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0 &&
+        static_cast<std::uint64_t>(entry.st_size) >= static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)) {
+        return false;
+    }
     // Straight into the string, with room for the size the file had and one byte more, which
     // tells its end; a file that grows meanwhile gets more room.
     std::size_t filled = 0;
-    bytes.resize(static_cast<std::size_t>(entry.st_size) + 1);
-    while (read) {
-        if (filled == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
+    try {
+        bytes.resize(static_cast<std::size_t>(entry.st_size) + 1);
+        for (;;) {
+            if (filled == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
+            const ssize_t count = ::read(descriptor, &bytes[filled], bytes.size() - filled);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                bytes.resize(filled);
+                return count == 0;
+            }
+            filled += static_cast<std::size_t>(count);
         }
-        const ssize_t count = ::read(descriptor, &bytes[filled], bytes.size() - filled);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            read = count == 0;
-            break;
-        }
-        filled += static_cast<std::size_t>(count);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    bytes.resize(filled);
-    ::close(descriptor);
-    return read;
+    // What did not fit in memory is not read.
+    std::string().swap(bytes);
+    return false;
 }
 
 bool fileExists(const std::string& name)

@@ -27,7 +27,8 @@ std::string resolveSaveTarget(const std::string& name);
 std::string saveTargetRefusal(const std::string& target);
 
 // Reads the whole regular file at path (used as it is) into bytes. Anything else at the name
-// (a link, a device, a pipe) is never opened; false then, and when the file cannot be read.
+// (a link, a device, a pipe) is never opened; false then, when the file cannot be read, and when
+// it does not fit in memory (as large as the machine's memory, or room for it refused).
 bool readRegularFile(const std::string& path, std::string& bytes);
 
 // True when the name resolves to an existing regular file.

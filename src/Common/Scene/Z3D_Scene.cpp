@@ -103,9 +103,9 @@ void collectSurfaceFiles(const XMLElement& node, std::vector<std::string>& files
 }
 
 // The surface files that the scene file at path names, from its models' "File" keys: the
-// files a save over it may remove. A file that does not read or parse names none, so that
-// nothing goes that it might still need; files written before "File" was recorded name none
-// either (their surface files may be any scene's). Only a regular file is read.
+// files a save over it may remove. A file that does not read, fit in memory or parse names
+// none, so that nothing goes that it might still need; files written before "File" was recorded
+// name none either (their surface files may be any scene's). Only a regular file is read.
 std::vector<std::string> surfaceFilesNamedBy(const std::string& path)
 {
     std::vector<std::string> files;

@@ -962,28 +962,37 @@ TEST_F(SceneFile, ASaveRemovesOnlyTheSurfaceFilesTheReplacedSceneFileNamed)
     // kept.xml and its two, the odd scene and its one, the backup, s.xml and its two.
     EXPECT_EQ(9u, folderEntries(".").size());
 
-    // An old scene file that does not read names nothing to remove; nor does a recorded name
-    // that is no surface file of the folder.
+    // An old scene file that does not read, or not into memory, names nothing to remove; nor does
+    // a recorded name that is no surface file of the folder.
     fs::create_directories("sub");
     std::ofstream("sub/victim.surf") << "victim";
     std::ofstream("victim.txt") << "victim";
     std::ofstream("../victim" + m_folder.path().filename().string() + ".surf") << "victim";
     const std::string escape = "../victim" + m_folder.path().filename().string() + ".surf";
     const std::string saved = bytesOf("s.xml");
+    const auto same = [](std::string text) { return text; };
     const struct Case
     {
         const char* what;
         std::function<std::string(std::string)> spoil;
+        std::uintmax_t sparseSize;  // when not 0, the text is made this long with a sparse tail
     } cases[] = {
-        {"damaged", [](std::string text) { return text.substr(0, text.size() / 2); }},
-        {"not XML", [](std::string) { return std::string("\x7f" "ELF garbage"); }},
-        {"names outside the folder", [escape](std::string text) { return withFiles(text, escape, "sub/victim.surf"); }},
-        {"names other than surface files", [](std::string text) { return withFiles(text, "victim.txt", "kept.xml"); }},
+        {"damaged", [](std::string text) { return text.substr(0, text.size() / 2); }, 0},
+        {"not XML", [](std::string) { return std::string("\x7f" "ELF garbage"); }, 0},
+        {"names outside the folder", [escape](std::string text) { return withFiles(text, escape, "sub/victim.surf"); }, 0},
+        {"names other than surface files", [](std::string text) { return withFiles(text, "victim.txt", "kept.xml"); }, 0},
+        // Larger than any test machine's memory, yet it takes no room on the disk.
+        {"larger than memory", same, std::uintmax_t(4) << 40},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> before = folderEntries(".");
         std::ofstream("s.xml", std::ios::binary | std::ios::trunc) << c.spoil(saved);
-        twoModels(4)->saveXML("s.xml");
+        if (c.sparseSize != 0) {
+            std::error_code error;
+            fs::resize_file("s.xml", c.sparseSize, error);
+            ASSERT_FALSE(error) << c.what << ": " << error.message();
+        }
+        EXPECT_NO_THROW(twoModels(4)->saveXML("s.xml")) << c.what;
         EXPECT_NE(std::string::npos, describeScene("s.xml").find("TA 3 (0, 0, 4)")) << c.what;
         for (const std::string& name : before) {
             EXPECT_TRUE(fs::exists(name)) << c.what << ": " << name;
